@@ -1,0 +1,595 @@
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DUNInterface.h"
+#include "DUNMetaClass.h"
+#include "DUNObjectData.h"
+#include "DUNQueryEngine.h"
+
+namespace
+{
+struct Resolution
+{
+  enum Kind : unsigned char
+  {
+    None,
+    Self,
+    Dictionary,
+    Extension,
+  };
+  Kind kind = None;
+  DUNAdapterCreateFn adapter = nullptr;
+  DUNMetaClass* extension = nullptr;
+  DUNExtensionCreateFn create = nullptr;
+};
+
+struct ResolutionCache
+{
+  unsigned long long generation;
+  std::vector<std::pair<const DUNIID*, Resolution>> items;
+};
+
+struct ExtensionRegistration
+{
+  DUNMetaClass* extension;
+  const DUNIID* iid;
+  DUNAdapterCreateFn adapter;
+  DUNExtensionCreateFn create;
+};
+
+const char* Safe(const char* s) { return s ? s : ""; }
+}  // namespace
+
+class DUNRegistryImpl
+{
+public:
+  static DUNRegistryImpl& Get()
+  {
+    // Never destroyed: load and exit order cannot bite.
+    static DUNRegistryImpl* const registry = new DUNRegistryImpl;
+    return *registry;
+  }
+
+  std::recursive_mutex mutex;
+  std::unordered_map<std::string, DUNMetaClass*> classes;
+  std::unordered_map<std::string, DUNMetaClass*> lateTypes;
+  std::unordered_map<const DUNIID*, DUNMetaClass*> interfaces;
+  std::unordered_map<std::string, DUNCreateFn> creators;
+  std::unordered_map<std::string, std::vector<ExtensionRegistration>> extensions;
+  std::unordered_map<std::string, DUNCreateFn> externals;
+  std::atomic<unsigned long long> generation{1};
+  std::vector<std::vector<std::function<void()>>*> scopes;
+  std::vector<ResolutionCache*> retired;  // kept: a reader may still look at one
+
+  void Changed() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
+  void Log(std::function<void()> undo)
+  {
+    if (!scopes.empty()) scopes.back()->push_back(std::move(undo));
+  }
+
+  DUNMetaClass* NewRecord(const char* name, int kind, DUNMetaClass* base, const char* framework, size_t size)
+  {
+    DUNMetaClass* meta = new DUNMetaClass;
+    meta->_name = Safe(name);
+    meta->_kind = kind;
+    meta->_base = base;
+    meta->_framework = Safe(framework);
+    meta->_size = size;
+    return meta;
+  }
+
+  // --- raw edits: no logging ---
+
+  template <class Map, class Value>
+  void SetInMap(Map& map, const std::string& key, Value value)
+  {
+    auto it = map.find(key);
+    if (it != map.end())
+    {
+      Value old = it->second;
+      it->second = value;
+      Log([this, &map, key, old] { std::lock_guard<std::recursive_mutex> g(mutex); map[key] = old; Changed(); });
+    }
+    else
+    {
+      map.emplace(key, value);
+      Log([this, &map, key] { std::lock_guard<std::recursive_mutex> g(mutex); map.erase(key); Changed(); });
+    }
+    Changed();
+  }
+
+  template <class Map>
+  void EraseFromMap(Map& map, const std::string& key)
+  {
+    auto it = map.find(key);
+    if (it == map.end()) return;
+    auto old = it->second;
+    map.erase(it);
+    Log([this, &map, key, old] { std::lock_guard<std::recursive_mutex> g(mutex); map[key] = old; Changed(); });
+    Changed();
+  }
+
+  void SetDictionary(DUNMetaClass* meta, std::vector<DUNMetaClass::Entry> dict)
+  {
+    std::vector<DUNMetaClass::Entry> old = meta->_dict;
+    meta->_dict = std::move(dict);
+    Log([this, meta, old] { std::lock_guard<std::recursive_mutex> g(mutex); meta->_dict = old; Changed(); });
+    Changed();
+  }
+
+  void SetExtensions(const std::string& name, std::vector<ExtensionRegistration> regs)
+  {
+    auto it = extensions.find(name);
+    bool existed = it != extensions.end();
+    std::vector<ExtensionRegistration> old = existed ? it->second : std::vector<ExtensionRegistration>{};
+    extensions[name] = std::move(regs);
+    Log([this, name, old, existed] {
+      std::lock_guard<std::recursive_mutex> g(mutex);
+      if (existed)
+        extensions[name] = old;
+      else
+        extensions.erase(name);
+      Changed();
+    });
+    Changed();
+  }
+
+  void AddExtension(DUNMetaClass* ext, const DUNIID* iid, const std::string& name, DUNAdapterCreateFn adapter,
+                    DUNExtensionCreateFn create)
+  {
+    std::vector<ExtensionRegistration> regs = extensions[name];
+    bool replaced = false;
+    for (ExtensionRegistration& r : regs)
+    {
+      if (r.extension == ext && r.iid == iid)
+      {
+        r.adapter = adapter;
+        r.create = create;
+        replaced = true;
+      }
+    }
+    if (!replaced) regs.push_back({ext, iid, adapter, create});
+    SetExtensions(name, std::move(regs));
+    bool known = false;
+    for (const std::string& n : ext->_extended) known = known || n == name;
+    if (!known)
+    {
+      ext->_extended.push_back(name);
+      Log([this, ext, name] {
+        std::lock_guard<std::recursive_mutex> g(mutex);
+        for (auto it = ext->_extended.begin(); it != ext->_extended.end(); ++it)
+          if (*it == name)
+          {
+            ext->_extended.erase(it);
+            break;
+          }
+      });
+    }
+  }
+
+  // --- resolution ---
+
+  Resolution Compute(DUNMetaClass* meta, const DUNIID* iid)
+  {
+    std::vector<DUNMetaClass*> chain;
+    DUNMetaClass* boa = nullptr;
+    for (DUNMetaClass* c = meta; c; c = c->_base)
+    {
+      if (c->_kind == DUNMetaClass::Interface)
+      {
+        boa = c;
+        break;
+      }
+      chain.push_back(c);
+      if (chain.size() > 256) break;  // a cycle cannot be built, but never loop
+    }
+    Resolution r;
+    const bool late = meta->_kind == DUNMetaClass::LateType;
+    if (!late)
+    {
+      for (DUNMetaClass* c : chain)
+        for (const DUNMetaClass::Entry& e : c->_dict)
+          if (e.iid == iid)
+          {
+            r.kind = Resolution::Dictionary;
+            r.adapter = e.adapter;
+            return r;
+          }
+      int best = INT_MAX;
+      for (DUNMetaClass* c : chain)
+        for (const DUNMetaClass::Entry& e : c->_dict)
+        {
+          int d = DUNIIDDistance(e.iid, iid);
+          if (d > 0 && d < best)
+          {
+            best = d;
+            r.kind = Resolution::Dictionary;
+            r.adapter = e.adapter;
+          }
+        }
+      if (r.kind != Resolution::None) return r;
+      if (boa && DUNIIDDistance(boa->_iid, iid) >= 0)
+      {
+        r.kind = Resolution::Self;
+        return r;
+      }
+    }
+    int best = INT_MAX;
+    for (DUNMetaClass* c : chain)
+    {
+      auto it = extensions.find(c->_name);
+      if (it == extensions.end()) continue;
+      for (const ExtensionRegistration& e : it->second)
+      {
+        int d = DUNIIDDistance(e.iid, iid);
+        if (d >= 0 && d < best)
+        {
+          best = d;
+          r.kind = Resolution::Extension;
+          r.adapter = e.adapter;
+          r.extension = e.extension;
+          r.create = e.create ? e.create : e.extension->_extensionCreate;
+        }
+      }
+      if (best == 0) break;
+      if (r.kind != Resolution::None) break;
+    }
+    return r;
+  }
+
+  Resolution Lookup(DUNMetaClass* meta, const DUNIID* iid)
+  {
+    unsigned long long gen = generation.load(std::memory_order_acquire);
+    auto* cache = static_cast<ResolutionCache*>(meta->_cache.load(std::memory_order_acquire));
+    if (cache && cache->generation == gen)
+      for (const auto& item : cache->items)
+        if (item.first == iid) return item.second;
+    std::lock_guard<std::recursive_mutex> g(mutex);
+    gen = generation.load(std::memory_order_acquire);
+    cache = static_cast<ResolutionCache*>(meta->_cache.load(std::memory_order_acquire));
+    Resolution r = Compute(meta, iid);
+    auto* fresh = new ResolutionCache{gen, {}};
+    if (cache && cache->generation == gen) fresh->items = cache->items;
+    fresh->items.emplace_back(iid, r);
+    meta->_cache.store(fresh, std::memory_order_release);
+    if (cache) retired.push_back(cache);
+    return r;
+  }
+};
+
+// --- DUNMetaClass ---
+
+std::vector<std::string> DUNMetaClass::GetExtendedNames() const
+{
+  std::lock_guard<std::recursive_mutex> g(DUNRegistryImpl::Get().mutex);
+  return _extended;
+}
+
+std::vector<DUNMetaClass::Entry> DUNMetaClass::GetDictionary() const
+{
+  std::lock_guard<std::recursive_mutex> g(DUNRegistryImpl::Get().mutex);
+  return _dict;
+}
+
+int DUNMetaClass::IsAKindOf(const char* name) const
+{
+  if (!name) return 0;
+  int guard = 0;
+  for (const DUNMetaClass* c = this; c && guard < 256; c = c->_base, ++guard)
+    if (c->_name == name) return 1;
+  return 0;
+}
+
+void DUNMetaClass::SetExtensionOf(DUNMetaClass* meta)
+{
+  if (!meta) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  std::vector<ExtensionRegistration> mine;
+  for (const auto& [name, regs] : reg.extensions)
+    for (const ExtensionRegistration& r : regs)
+      if (r.extension == this)
+      {
+        bool seen = false;
+        for (const ExtensionRegistration& m : mine) seen = seen || m.iid == r.iid;
+        if (!seen) mine.push_back(r);
+      }
+  std::string target = meta->_name;
+  for (const ExtensionRegistration& r : mine) reg.AddExtension(this, r.iid, target, r.adapter, r.create);
+  bool known = false;
+  for (const std::string& n : _extended) known = known || n == target;
+  if (!known) _extended.push_back(target);
+}
+
+// --- records ---
+
+DUNMetaClass* fct_RetrieveMetaObject(const char* className, int kind, DUNMetaClass* baseMeta,
+                                     const char* extendedName, const char* frameworkName, size_t instanceSize)
+{
+  if (!className || !*className) return nullptr;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.classes.find(className);
+  if (it != reg.classes.end()) return it->second;
+  DUNMetaClass* meta = reg.NewRecord(className, kind, baseMeta, frameworkName, instanceSize);
+  if (kind == DUNMetaClass::Extension && extendedName && *extendedName && std::strcmp(extendedName, "DUNNull") != 0)
+    meta->_extended.push_back(extendedName);
+  reg.classes.emplace(className, meta);
+  reg.Changed();
+  return meta;
+}
+
+DUNMetaClass* fct_FindMetaObject(const char* className)
+{
+  if (!className) return nullptr;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.classes.find(className);
+  return it == reg.classes.end() ? nullptr : it->second;
+}
+
+DUNMetaClass* DUNInterfaceMetaObject(const DUNIID& iid)
+{
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.interfaces.find(&iid);
+  if (it != reg.interfaces.end()) return it->second;
+  DUNMetaClass* base = iid.base ? DUNInterfaceMetaObject(*iid.base) : nullptr;
+  DUNMetaClass* meta = reg.NewRecord(iid.name, DUNMetaClass::Interface, base, "VORWflCMMInterfaces", 0);
+  meta->_iid = &iid;
+  reg.interfaces.emplace(&iid, meta);
+  return meta;
+}
+
+DUNMetaClass* DUNTieMetaObject(const DUNIID& iid, DUNMetaClass* implMeta)
+{
+  std::string name = std::string("TIE") + iid.name + (implMeta ? implMeta->GetName() : "");
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.classes.find(name);
+  if (it != reg.classes.end()) return it->second;
+  DUNMetaClass* meta = reg.NewRecord(name.c_str(), DUNMetaClass::Adapter, DUNInterfaceMetaObject(iid),
+                                     "VORWflCMMInterfaces", 0);
+  reg.classes.emplace(name, meta);
+  return meta;
+}
+
+// --- dictionary and registry ---
+
+DUNFillDictionary::DUNFillDictionary(DUNMetaClass* classMeta, DUNMetaClass* interfaceMeta, DUNAdapterCreateFn adapter,
+                                     void*, int)
+{
+  if (classMeta && interfaceMeta && interfaceMeta->GetIID())
+    DUNRegistry::AddInterface(classMeta, *interfaceMeta->GetIID(), adapter);
+}
+
+DUNFillDictionary::DUNFillDictionary(DUNMetaClass* extensionMeta, DUNMetaClass* interfaceMeta,
+                                     const char* extendedClassName, DUNAdapterCreateFn adapter,
+                                     DUNExtensionCreateFn create)
+{
+  if (extensionMeta && interfaceMeta && interfaceMeta->GetIID())
+    DUNRegistry::AddExtension(extensionMeta, *interfaceMeta->GetIID(), extendedClassName, adapter, create);
+}
+
+void DUNFillDictionary::RegisterFunctionCreation(const char* className, DUNCreateFn create)
+{
+  DUNRegistry::RegisterCreation(className, create);
+}
+
+void DUNRegistry::RegisterCreation(const char* className, DUNCreateFn create)
+{
+  if (!className || !create) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  reg.SetInMap(reg.creators, className, create);
+}
+
+DUNCreateFn DUNRegistry::FindCreation(const char* className)
+{
+  if (!className) return nullptr;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.creators.find(className);
+  return it == reg.creators.end() ? nullptr : it->second;
+}
+
+void DUNRegistry::WithdrawCreation(const char* className)
+{
+  if (!className) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  reg.EraseFromMap(reg.creators, className);
+}
+
+void DUNRegistry::AddInterface(DUNMetaClass* classMeta, const DUNIID& iid, DUNAdapterCreateFn adapter)
+{
+  if (!classMeta || !adapter) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  std::vector<DUNMetaClass::Entry> dict = classMeta->_dict;
+  bool replaced = false;
+  for (DUNMetaClass::Entry& e : dict)
+    if (e.iid == &iid)
+    {
+      e.adapter = adapter;
+      replaced = true;
+    }
+  if (!replaced) dict.push_back({&iid, adapter});
+  reg.SetDictionary(classMeta, std::move(dict));
+}
+
+void DUNRegistry::WithdrawInterface(DUNMetaClass* classMeta, const DUNIID& iid)
+{
+  if (!classMeta) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  std::vector<DUNMetaClass::Entry> dict;
+  for (const DUNMetaClass::Entry& e : classMeta->_dict)
+    if (e.iid != &iid) dict.push_back(e);
+  if (dict.size() != classMeta->_dict.size()) reg.SetDictionary(classMeta, std::move(dict));
+}
+
+void DUNRegistry::AddExtension(DUNMetaClass* extensionMeta, const DUNIID& iid, const char* extendedName,
+                               DUNAdapterCreateFn adapter, DUNExtensionCreateFn create)
+{
+  if (!extensionMeta || !adapter || !extendedName || !*extendedName) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  reg.AddExtension(extensionMeta, &iid, extendedName, adapter, create);
+}
+
+void DUNRegistry::WithdrawExtension(DUNMetaClass* extensionMeta, const char* extendedName)
+{
+  if (!extensionMeta || !extendedName) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.extensions.find(extendedName);
+  if (it == reg.extensions.end()) return;
+  std::vector<ExtensionRegistration> regs;
+  for (const ExtensionRegistration& r : it->second)
+    if (r.extension != extensionMeta) regs.push_back(r);
+  if (regs.size() != it->second.size()) reg.SetExtensions(extendedName, std::move(regs));
+}
+
+void DUNRegistry::RegisterExternalObject(const char* objectName, DUNCreateFn create)
+{
+  if (!objectName || !create) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  reg.SetInMap(reg.externals, objectName, create);
+}
+
+void DUNRegistry::WithdrawExternalObject(const char* objectName)
+{
+  if (!objectName) return;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  reg.EraseFromMap(reg.externals, objectName);
+}
+
+// --- scopes ---
+
+DUNRegistrationScope::DUNRegistrationScope() : _log(new std::vector<std::function<void()>>)
+{
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  reg.scopes.push_back(static_cast<std::vector<std::function<void()>>*>(_log));
+}
+
+DUNRegistrationScope::~DUNRegistrationScope()
+{
+  auto* log = static_cast<std::vector<std::function<void()>>*>(_log);
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  for (auto it = reg.scopes.begin(); it != reg.scopes.end(); ++it)
+    if (*it == log)
+    {
+      reg.scopes.erase(it);
+      break;
+    }
+  for (auto it = log->rbegin(); it != log->rend(); ++it) (*it)();
+  reg.Changed();
+  delete log;
+}
+
+// --- creation ---
+
+HRESULT DUNInstantiateComponent(const char* className, const DUNIID& iid, void** out)
+{
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  DUNCreateFn create = DUNRegistry::FindCreation(className);
+  if (!create) return REGDB_E_CLASSNOTREG;
+  DUNBaseUnknown* object = create();
+  if (!object) return E_OUTOFMEMORY;
+  HRESULT hr = object->QueryInterface(iid, out);
+  object->Release();
+  return hr;
+}
+
+DUNBaseUnknown* DUNCreateExternalObject(const char* objectName, void*, const char*, void*)
+{
+  if (!objectName) return nullptr;
+  DUNCreateFn create = nullptr;
+  {
+    DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+    std::lock_guard<std::recursive_mutex> g(reg.mutex);
+    auto it = reg.externals.find(objectName);
+    if (it != reg.externals.end()) create = it->second;
+  }
+  return create ? create() : nullptr;
+}
+
+DUNObject::DUNObject(const char* typeName, void*)
+{
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  std::string name = Safe(typeName);
+  auto it = reg.lateTypes.find(name);
+  if (it != reg.lateTypes.end())
+    _lateMeta = it->second;
+  else
+  {
+    _lateMeta = reg.NewRecord(name.c_str(), DUNMetaClass::LateType, nullptr, "DUNPlatform", 0);
+    reg.lateTypes.emplace(name, _lateMeta);
+  }
+}
+
+DUNMetaClass* DUNObject::GetMetaObject() const { return _lateMeta; }
+
+// --- query ---
+
+HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void** out)
+{
+  DUNMetaClass* meta = object->GetMetaObject();
+  if (!meta) return E_NOINTERFACE;
+  Resolution r = DUNRegistryImpl::Get().Lookup(meta, &iid);
+  DUNBaseUnknown* answer = nullptr;
+  switch (r.kind)
+  {
+    case Resolution::None:
+      return E_NOINTERFACE;
+    case Resolution::Self:
+      answer = object;
+      break;
+    case Resolution::Dictionary:
+    case Resolution::Extension:
+    {
+      DUNObjectData& data = DUNObjectData::Of(object);
+      DUNBaseUnknown* target = object;
+      if (r.kind == Resolution::Extension)
+      {
+        target = nullptr;
+        for (const DUNObjectData::Extension& e : data.extensions)
+          if (e.meta == r.extension) target = e.instance;
+        if (!target)
+        {
+          if (!r.create) return E_NOINTERFACE;
+          target = r.create(object);
+          if (!target) return E_OUTOFMEMORY;
+          DUNObjectData::SetOuter(target, object);
+          data.extensions.push_back({r.extension, target});
+        }
+      }
+      for (const DUNObjectData::Adapter& a : data.adapters)
+        if (a.fn == r.adapter && a.target == target) answer = a.adapter;
+      if (!answer)
+      {
+        answer = r.adapter(target);
+        if (!answer) return E_OUTOFMEMORY;
+        if (answer != target) data.adapters.push_back({r.adapter, target, answer});
+      }
+      break;
+    }
+  }
+  DUNObjectData::Of(object).answers.push_back({&iid, answer});
+  object->AddRef();
+  *out = answer;
+  return S_OK;
+}
