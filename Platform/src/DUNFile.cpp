@@ -1,0 +1,502 @@
+#include "DUNFile.h"
+
+#include "DUNEnv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+template <class F>
+HRESULT Guarded(F&& body) noexcept
+{
+  try
+  {
+    return body();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return E_OUTOFMEMORY;
+  }
+  catch (...)
+  {
+    return E_FAIL;
+  }
+}
+
+bool IsAsciiAlpha(char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsUrlText(std::string_view s)
+{
+  if (s.empty() || !IsAsciiAlpha(s[0]))
+    return false;
+  size_t i = 1;
+  while (i < s.size() && (IsAsciiAlpha(s[i]) || (s[i] >= '0' && s[i] <= '9') || s[i] == '+' ||
+                          s[i] == '.' || s[i] == '-'))
+    ++i;
+  return s.substr(i, 3) == "://";
+}
+
+bool ToNative(std::string_view path, std::string& native)
+{
+  if (path.empty() || path.find('\0') != std::string_view::npos || IsUrlText(path))
+    return false;
+  native.assign(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return true;
+}
+
+// Opens without blocking on pipes or devices; answers -1 unless the path is a
+// regular file. The descriptor is left in blocking mode.
+int OpenRegular(const std::string& native, int flags, struct stat* st)
+{
+  int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0)
+    return -1;
+  struct stat local;
+  if (!st)
+    st = &local;
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
+  {
+    ::close(fd);
+    return -1;
+  }
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0)
+    ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+  while (size > 0)
+  {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+struct DirectoryState
+{
+  std::vector<DUNDirectoryEntry> entries;
+  size_t next = 0;
+};
+
+// Handles are numbers into these tables, so a stale handle is a result code,
+// not a use after free. Built on first use and never destroyed.
+struct HandleTables
+{
+  std::mutex lock;
+  uint64_t nextId = 1;
+  std::unordered_map<uint64_t, FILE*> files;
+  std::unordered_map<uint64_t, DirectoryState> directories;
+};
+
+HandleTables& Tables()
+{
+  static auto* tables = new HandleTables;
+  return *tables;
+}
+
+// fopen's mode grammar, restricted to what we support.
+bool ParseMode(const char* mode, int& flags)
+{
+  if (!mode)
+    return false;
+  bool plus = false, binary = false;
+  for (const char* p = mode + (*mode ? 1 : 0); *p; ++p)
+  {
+    if (*p == '+' && !plus)
+      plus = true;
+    else if (*p == 'b' && !binary)
+      binary = true;
+    else
+      return false;
+  }
+  switch (*mode)
+  {
+  case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+  case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+  case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+  default: return false;
+  }
+  return true;
+}
+}
+
+bool DUNIsUrlPath(const DUNUnicodeString& path)
+{
+  return IsUrlText(path.view());
+}
+
+HRESULT DUNToNativePath(const DUNUnicodeString& path, std::string& native)
+{
+  return Guarded([&] { return ToNative(path.view(), native) ? S_OK : E_INVALIDARG; });
+}
+
+int _DUNFileAccess(const DUNUnicodeString& path, int mode, int /*flags*/)
+{
+  if (mode & ~(R_OK | W_OK | X_OK))
+    return -1;
+  HRESULT hr = Guarded([&] {
+    std::string native;
+    if (!ToNative(path.view(), native))
+      return E_INVALIDARG;
+    return ::access(native.c_str(), mode) == 0 ? S_OK : E_FAIL;
+  });
+  return hr == S_OK ? 0 : -1;
+}
+
+HRESULT DUNGetFileInfo(const DUNUnicodeString& path, DUNFileInfo& info)
+{
+  info = DUNFileInfo();
+  return Guarded([&] {
+    std::string native;
+    if (!ToNative(path.view(), native))
+      return E_INVALIDARG;
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0)
+      return E_FAIL;
+    info.exists = 1;
+    info.isFolder = S_ISDIR(st.st_mode) ? 1 : 0;
+    info.size = info.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
+    // Clamped so that a file stamped far in the future cannot overflow.
+    constexpr int64_t maxSeconds = INT64_MAX / 1000000000 - 1;
+    constexpr int64_t minSeconds = INT64_MIN / 1000000000 + 1;
+    int64_t seconds = std::clamp<int64_t>(st.st_mtim.tv_sec, minSeconds, maxSeconds);
+    info.modificationTime = seconds * 1000000000 + st.st_mtim.tv_nsec;
+    return S_OK;
+  });
+}
+
+HRESULT DUNSplitPathEx(const DUNUnicodeString& path, DUNUnicodeString& folder,
+                       DUNUnicodeString& fileName, DUNUnicodeString& extension)
+{
+  return Guarded([&] {
+    folder = DUNUnicodeString();
+    fileName = DUNUnicodeString();
+    extension = DUNUnicodeString();
+    std::string_view text = path.view();
+    if (text.empty())
+      return E_INVALIDARG;
+    size_t cut = text.find_last_of("\\/");
+    size_t nameStart = cut == std::string_view::npos ? 0 : cut + 1;
+    std::string_view name = text.substr(nameStart);
+    size_t dot = name.rfind('.');
+    folder = DUNUnicodeString(text.substr(0, nameStart));
+    fileName = DUNUnicodeString(name);
+    if (dot != std::string_view::npos && dot > 0)
+      extension = DUNUnicodeString(name.substr(dot + 1));
+    return S_OK;
+  });
+}
+
+HRESULT DUNSplitPathEx(const DUNUnicodeString& path, DUNUnicodeString& folder,
+                       DUNUnicodeString& fileName)
+{
+  DUNUnicodeString extension;
+  return DUNSplitPathEx(path, folder, fileName, extension);
+}
+
+HRESULT DUNGetTempDirectory(DUNUnicodeString& path)
+{
+  return Guarded([&] {
+    DUNUnicodeString value;
+    std::string text;
+    if (DUNGetEnvValue("TMPDIR", &value) == 0)
+      text = value.str();
+    if (text.empty())
+      text = "/tmp";
+    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
+      text.pop_back();
+    path = DUNUnicodeString(std::move(text));
+    return S_OK;
+  });
+}
+
+HRESULT DUNFOpen(const DUNUnicodeString& path, const char* mode, DUNFileHandle& handle)
+{
+  handle = DUNFileHandle();
+  return Guarded([&] {
+    int flags = 0;
+    std::string native;
+    if (!ParseMode(mode, flags) || !ToNative(path.view(), native))
+      return E_INVALIDARG;
+    int fd = OpenRegular(native, flags, nullptr);
+    if (fd < 0)
+      return E_FAIL;
+    FILE* fp = ::fdopen(fd, mode);
+    if (!fp)
+    {
+      ::close(fd);
+      return E_FAIL;
+    }
+    HandleTables& tables = Tables();
+    std::lock_guard lock(tables.lock);
+    try
+    {
+      uint64_t id = tables.nextId++;
+      tables.files.emplace(id, fp);
+      handle._id = id;
+    }
+    catch (...)
+    {
+      std::fclose(fp);
+      throw;
+    }
+    return S_OK;
+  });
+}
+
+namespace
+{
+HRESULT Write(const char* data, size_t size, DUNFileHandle handle)
+{
+  HandleTables& tables = Tables();
+  std::lock_guard lock(tables.lock);
+  auto it = tables.files.find(handle._id);
+  if (it == tables.files.end())
+    return E_INVALIDARG;
+  if (size > 0 && std::fwrite(data, 1, size, it->second) != size)
+    return E_FAIL;
+  return S_OK;
+}
+}
+
+HRESULT DUNFPuts(const char* text, DUNFileHandle handle)
+{
+  if (!text)
+    return E_INVALIDARG;
+  return Write(text, std::strlen(text), handle);
+}
+
+HRESULT DUNFPuts(const DUNUnicodeString& text, DUNFileHandle handle)
+{
+  return Write(text.view().data(), text.view().size(), handle);
+}
+
+HRESULT DUNFFlush(DUNFileHandle handle)
+{
+  HandleTables& tables = Tables();
+  std::lock_guard lock(tables.lock);
+  auto it = tables.files.find(handle._id);
+  if (it == tables.files.end())
+    return E_INVALIDARG;
+  return std::fflush(it->second) == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT DUNFClose(DUNFileHandle handle)
+{
+  FILE* fp = nullptr;
+  {
+    HandleTables& tables = Tables();
+    std::lock_guard lock(tables.lock);
+    auto it = tables.files.find(handle._id);
+    if (it == tables.files.end())
+      return E_INVALIDARG;
+    fp = it->second;
+    tables.files.erase(it);
+  }
+  return std::fclose(fp) == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t maxBytes)
+{
+  return Guarded([&] {
+    std::string native;
+    if (!ToNative(path.view(), native))
+      return E_INVALIDARG;
+    struct stat st;
+    int fd = OpenRegular(native, O_RDONLY, &st);
+    if (fd < 0)
+      return E_FAIL;
+    std::string data;
+    HRESULT hr = S_OK;
+    try
+    {
+      if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        hr = E_FAIL;
+      else
+        data.reserve(static_cast<size_t>(st.st_size));
+      char buffer[65536];
+      while (hr == S_OK)
+      {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+          continue;
+        if (n < 0)
+          hr = E_FAIL;
+        else if (n == 0)
+          break;
+        // The file may grow while we read it.
+        else if (data.size() + static_cast<size_t>(n) > maxBytes)
+          hr = E_FAIL;
+        else
+          data.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    catch (...)
+    {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    if (hr == S_OK)
+      content = std::move(data);
+    return hr;
+  });
+}
+
+HRESULT DUNFCopy(const DUNUnicodeString& source, const DUNUnicodeString& target, int flags)
+{
+  if (flags & ~DUNFCopyNoReplace)
+    return E_INVALIDARG;
+  return Guarded([&] {
+    std::string from, to;
+    if (!ToNative(source.view(), from) || !ToNative(target.view(), to) || to.back() == '/')
+      return E_INVALIDARG;
+    struct stat st;
+    int in = OpenRegular(from, O_RDONLY, &st);
+    if (in < 0)
+      return E_FAIL;
+
+    size_t cut = to.rfind('/');
+    std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : to.substr(0, cut);
+    std::string temp = folder + "/.DUNFCopy-XXXXXX";
+    int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0)
+    {
+      ::close(in);
+      return E_FAIL;
+    }
+
+    bool ok = true;
+    char buffer[65536];
+    while (ok)
+    {
+      ssize_t n = ::read(in, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+      {
+        ok = n == 0;
+        break;
+      }
+      ok = WriteAll(out, buffer, static_cast<size_t>(n));
+    }
+    ::close(in);
+    if (ok)
+      ::fchmod(out, st.st_mode & 0777);
+    ok = ::close(out) == 0 && ok;
+    if (ok)
+    {
+      // link() refuses an existing target atomically; rename() replaces it.
+      if (flags & DUNFCopyNoReplace)
+        ok = ::link(temp.c_str(), to.c_str()) == 0;
+      else
+        ok = ::rename(temp.c_str(), to.c_str()) == 0;
+    }
+    ::unlink(temp.c_str());
+    return ok ? S_OK : E_FAIL;
+  });
+}
+
+HRESULT DUNOpenDirectory(const DUNUnicodeString& path, DUNDirectoryHandle& handle)
+{
+  handle = DUNDirectoryHandle();
+  return Guarded([&] {
+    std::string native;
+    if (!ToNative(path.view(), native))
+      return E_INVALIDARG;
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir)
+      return E_FAIL;
+    DirectoryState state;
+    try
+    {
+      // A read error ends the listing: what was read so far is what we have.
+      while (struct dirent* e = ::readdir(dir))
+      {
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+          continue;
+        DUNDirectoryEntry entry;
+        entry.name = DUNUnicodeString(name);
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
+        {
+          struct stat st;
+          folder = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        entry.isFolder = folder ? 1 : 0;
+        state.entries.push_back(std::move(entry));
+      }
+    }
+    catch (...)
+    {
+      ::closedir(dir);
+      throw;
+    }
+    ::closedir(dir);
+    // UTF-8 byte order is code point order.
+    std::sort(state.entries.begin(), state.entries.end(),
+              [](const DUNDirectoryEntry& a, const DUNDirectoryEntry& b) {
+                return a.name.str() < b.name.str();
+              });
+    HandleTables& tables = Tables();
+    std::lock_guard lock(tables.lock);
+    uint64_t id = tables.nextId++;
+    tables.directories.emplace(id, std::move(state));
+    handle._id = id;
+    return S_OK;
+  });
+}
+
+HRESULT DUNReadDirectory(DUNDirectoryHandle handle, DUNDirectoryEntry& entry)
+{
+  return Guarded([&] {
+    HandleTables& tables = Tables();
+    std::lock_guard lock(tables.lock);
+    auto it = tables.directories.find(handle._id);
+    if (it == tables.directories.end())
+      return E_INVALIDARG;
+    DirectoryState& state = it->second;
+    if (state.next >= state.entries.size())
+    {
+      entry = DUNDirectoryEntry();
+      return S_FALSE;
+    }
+    entry = state.entries[state.next++];
+    return S_OK;
+  });
+}
+
+HRESULT DUNCloseDirectory(DUNDirectoryHandle handle)
+{
+  HandleTables& tables = Tables();
+  std::lock_guard lock(tables.lock);
+  return tables.directories.erase(handle._id) ? S_OK : E_INVALIDARG;
+}
