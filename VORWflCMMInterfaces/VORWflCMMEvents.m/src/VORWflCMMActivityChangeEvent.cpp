@@ -1,0 +1,3 @@
+#include "VORWflCMMActivityChangeEvent.h"
+
+const char* VORWflCMMActivityChangeEvent::ClassName() { return "VORWflCMMActivityChangeEvent"; }

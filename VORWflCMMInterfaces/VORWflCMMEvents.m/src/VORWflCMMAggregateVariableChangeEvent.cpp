@@ -1,0 +1,3 @@
+#include "VORWflCMMAggregateVariableChangeEvent.h"
+
+const char* VORWflCMMAggregateVariableChangeEvent::ClassName() { return "VORWflCMMAggregateVariableChangeEvent"; }

@@ -1,0 +1,3 @@
+#include "VORWflCMMArrayVariableChangeEvent.h"
+
+const char* VORWflCMMArrayVariableChangeEvent::ClassName() { return "VORWflCMMArrayVariableChangeEvent"; }

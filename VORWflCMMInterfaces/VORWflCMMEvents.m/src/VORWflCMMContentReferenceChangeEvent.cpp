@@ -1,0 +1,3 @@
+#include "VORWflCMMContentReferenceChangeEvent.h"
+
+const char* VORWflCMMContentReferenceChangeEvent::ClassName() { return "VORWflCMMContentReferenceChangeEvent"; }

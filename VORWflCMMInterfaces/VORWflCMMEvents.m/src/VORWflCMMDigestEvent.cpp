@@ -1,0 +1,3 @@
+#include "VORWflCMMDigestEvent.h"
+
+const char* VORWflCMMDigestEvent::ClassName() { return "VORWflCMMDigestEvent"; }

@@ -1,0 +1,3 @@
+#include "VORWflCMMExpressionChangeEvent.h"
+
+const char* VORWflCMMExpressionChangeEvent::ClassName() { return "VORWflCMMExpressionChangeEvent"; }

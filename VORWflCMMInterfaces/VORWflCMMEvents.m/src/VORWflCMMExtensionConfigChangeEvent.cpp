@@ -1,0 +1,3 @@
+#include "VORWflCMMExtensionConfigChangeEvent.h"
+
+const char* VORWflCMMExtensionConfigChangeEvent::ClassName() { return "VORWflCMMExtensionConfigChangeEvent"; }

@@ -1,0 +1,3 @@
+#include "VORWflCMMFlowItemChangeEvent.h"
+
+const char* VORWflCMMFlowItemChangeEvent::ClassName() { return "VORWflCMMFlowItemChangeEvent"; }

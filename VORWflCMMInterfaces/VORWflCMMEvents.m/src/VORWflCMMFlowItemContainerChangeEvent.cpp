@@ -1,0 +1,3 @@
+#include "VORWflCMMFlowItemContainerChangeEvent.h"
+
+const char* VORWflCMMFlowItemContainerChangeEvent::ClassName() { return "VORWflCMMFlowItemContainerChangeEvent"; }

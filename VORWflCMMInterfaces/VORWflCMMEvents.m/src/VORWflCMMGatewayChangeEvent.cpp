@@ -1,0 +1,3 @@
+#include "VORWflCMMGatewayChangeEvent.h"
+
+const char* VORWflCMMGatewayChangeEvent::ClassName() { return "VORWflCMMGatewayChangeEvent"; }

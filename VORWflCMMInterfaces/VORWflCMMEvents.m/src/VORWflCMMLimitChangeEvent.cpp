@@ -1,0 +1,3 @@
+#include "VORWflCMMLimitChangeEvent.h"
+
+const char* VORWflCMMLimitChangeEvent::ClassName() { return "VORWflCMMLimitChangeEvent"; }

@@ -1,0 +1,3 @@
+#include "VORWflCMMParameterChangeEvent.h"
+
+const char* VORWflCMMParameterChangeEvent::ClassName() { return "VORWflCMMParameterChangeEvent"; }

@@ -1,0 +1,3 @@
+#include "VORWflCMMPropertyChangeEvent.h"
+
+const char* VORWflCMMPropertyChangeEvent::ClassName() { return "VORWflCMMPropertyChangeEvent"; }

@@ -1,0 +1,3 @@
+#include "VORWflCMMPropertySetChangeEvent.h"
+
+const char* VORWflCMMPropertySetChangeEvent::ClassName() { return "VORWflCMMPropertySetChangeEvent"; }

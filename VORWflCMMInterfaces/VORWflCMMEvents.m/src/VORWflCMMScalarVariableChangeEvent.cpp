@@ -1,0 +1,3 @@
+#include "VORWflCMMScalarVariableChangeEvent.h"
+
+const char* VORWflCMMScalarVariableChangeEvent::ClassName() { return "VORWflCMMScalarVariableChangeEvent"; }

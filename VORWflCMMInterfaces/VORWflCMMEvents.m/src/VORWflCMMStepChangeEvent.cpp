@@ -1,0 +1,3 @@
+#include "VORWflCMMStepChangeEvent.h"
+
+const char* VORWflCMMStepChangeEvent::ClassName() { return "VORWflCMMStepChangeEvent"; }

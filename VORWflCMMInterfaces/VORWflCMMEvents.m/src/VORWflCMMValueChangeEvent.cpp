@@ -1,0 +1,3 @@
+#include "VORWflCMMValueChangeEvent.h"
+
+const char* VORWflCMMValueChangeEvent::ClassName() { return "VORWflCMMValueChangeEvent"; }

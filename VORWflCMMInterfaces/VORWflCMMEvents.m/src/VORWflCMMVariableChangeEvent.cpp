@@ -1,0 +1,3 @@
+#include "VORWflCMMVariableChangeEvent.h"
+
+const char* VORWflCMMVariableChangeEvent::ClassName() { return "VORWflCMMVariableChangeEvent"; }

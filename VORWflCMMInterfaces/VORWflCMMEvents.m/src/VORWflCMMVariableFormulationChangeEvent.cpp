@@ -1,0 +1,6 @@
+#include "VORWflCMMVariableFormulationChangeEvent.h"
+
+const char* VORWflCMMVariableFormulationChangeEvent::ClassName()
+{
+  return "VORWflCMMVariableFormulationChangeEvent";
+}

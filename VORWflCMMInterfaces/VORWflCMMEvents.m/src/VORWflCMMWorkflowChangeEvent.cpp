@@ -1,0 +1,3 @@
+#include "VORWflCMMWorkflowChangeEvent.h"
+
+const char* VORWflCMMWorkflowChangeEvent::ClassName() { return "VORWflCMMWorkflowChangeEvent"; }
