@@ -20,7 +20,8 @@
 //
 // DEFAULT operations answer E_NOTIMPL unless overridden; they fill positions of
 // interfaces that other components implement, so that a stand-in overrides
-// only what it uses, and TIE adapters leave them alone. DELETED overloads turn
+// only what it uses. A TIE adapter forwards them when the implementation has
+// the operation, and answers E_NOTIMPL otherwise. DELETED overloads turn
 // a mistaken call (SetValue(true) picking SetValue(int)) into a compile error.
 // DUN_DECLARE_INTERFACE_WITH_TYPES adds nested declarations (enumerations)
 // given by a macro.
@@ -52,7 +53,18 @@ constexpr void DUNIgnore(const T&...) noexcept
 #define DUN_OP_FORWARD_VIRTUAL(ret, name, params, args, cv) \
   ret name params cv override { return this->Tie_Target()->name args; }
 #define DUN_OP_FORWARD_DELETED(ret, name, params, args, cv) ret name params cv = delete;
-#define DUN_OP_FORWARD_DEFAULT(ret, name, params, args, cv)
+// A default operation is forwarded when the implementation has it.
+#define DUN_OP_FORWARD_DEFAULT(ret, name, params, args, cv)   \
+  ret name params cv override                                 \
+  {                                                           \
+    if constexpr (requires { this->Tie_Target()->name args; }) \
+      return this->Tie_Target()->name args;                   \
+    else                                                      \
+    {                                                         \
+      DUNIgnore args;                                         \
+      return E_NOTIMPL;                                       \
+    }                                                         \
+  }
 
 // --- the root of every TIE adapter ----------------------------------------
 

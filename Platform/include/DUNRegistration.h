@@ -17,7 +17,7 @@
 //                 the TIE and BOA items after them register on every extended name);
 //   EXTENSION(E, I, Fn) the extension class E, offered as I through the adapter
 //                 creation function Fn, attached to this class's name.
-// Other layers add items by defining DUN_REG_ITEM_<NAME> the same way.
+// Other layers add items by defining DUN_REG_DEFINE_<NAME> and DUN_REG_STEP_<NAME> the same way.
 // Registration runs when the library is loaded, through the same public calls
 // that tests and hosts use at run time.
 

@@ -107,7 +107,7 @@ public:
   char32_t CharAt(int index) const;
 
   // True when every byte is below 0x80 (positions are then byte offsets).
-  bool IsAscii() const { return _ascii; }
+  bool IsAscii() const { return _Ascii(); }
 
   bool operator==(const DUNUnicodeString& o) const { return _text == o._text; }
   bool operator==(const char* o) const { return o ? _text == o : _text.empty(); }
@@ -127,10 +127,20 @@ private:
   // character boundary); npos when none.
   size_t _FindAligned(const std::string& what, size_t fromByte) const;
 
+  // Whether every byte is below 0x80, found out only when a position is
+  // needed: most strings are built and copied and never asked.
+  bool _Ascii() const
+  {
+    if (_asciiState < 0) _ComputeAscii();
+    return _asciiState != 0;
+  }
+  void _ComputeAscii() const;
+  static signed char _Both(signed char a, signed char b) { return (a == 0 || b == 0) ? 0 : (a > 0 && b > 0 ? 1 : -1); }
+
   std::string _text;
-  // True exactly when every byte of _text is below 0x80 (every operation keeps
-  // it so; only a moved-from string may say false while empty, which is safe).
-  bool _ascii = true;
+  // 1 all ASCII, 0 not, -1 not known yet (a moved-from string may say 0 while
+  // empty, which is safe).
+  mutable signed char _asciiState = 1;
 };
 
 struct DUNUnicodeStringHash

@@ -556,8 +556,10 @@ HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void*
     case Resolution::None:
       return E_NOINTERFACE;
     case Resolution::Self:
-      answer = object;
-      break;
+      // Nothing to keep: the class cache answers again without an allocation.
+      object->AddRef();
+      *out = object;
+      return S_OK;
     case Resolution::Dictionary:
     case Resolution::Extension:
     {

@@ -73,19 +73,21 @@ DUNUnicodeString& DUNUnicodeString::operator=(const char* utf8)
   return *this;
 }
 
-void DUNUnicodeString::_UpdateAscii() { _ascii = UC::IsAscii(_text.data(), _text.size()); }
+void DUNUnicodeString::_UpdateAscii() { _asciiState = _text.empty() ? 1 : -1; }
+
+void DUNUnicodeString::_ComputeAscii() const { _asciiState = UC::IsAscii(_text.data(), _text.size()) ? 1 : 0; }
 
 // ---- positions -------------------------------------------------------------------
 
 int DUNUnicodeString::GetLengthInChar() const
 {
-  if (_ascii) return static_cast<int>(_text.size());
+  if (_Ascii()) return static_cast<int>(_text.size());
   return static_cast<int>(UC::CountChars(_text.data(), _text.size()));
 }
 
 size_t DUNUnicodeString::_ByteOffset(size_t index) const
 {
-  if (_ascii) return index < _text.size() ? index : _text.size();
+  if (_Ascii()) return index < _text.size() ? index : _text.size();
   const char* const b = _text.data();
   const char* const end = b + _text.size();
   const char* p = b;
@@ -95,7 +97,7 @@ size_t DUNUnicodeString::_ByteOffset(size_t index) const
 
 int DUNUnicodeString::_CharIndex(size_t byte) const
 {
-  if (_ascii) return static_cast<int>(byte);
+  if (_Ascii()) return static_cast<int>(byte);
   return static_cast<int>(UC::CountChars(_text.data(), byte));
 }
 
@@ -103,7 +105,7 @@ char32_t DUNUnicodeString::CharAt(int index) const
 {
   if (index < 0) return 0;
   const size_t i = static_cast<size_t>(index);
-  if (_ascii) return i < _text.size() ? static_cast<unsigned char>(_text[i]) : 0;
+  if (_Ascii()) return i < _text.size() ? static_cast<unsigned char>(_text[i]) : 0;
   const size_t off = _ByteOffset(i);
   if (off >= _text.size()) return 0;
   char32_t c;
@@ -115,9 +117,9 @@ char32_t DUNUnicodeString::CharAt(int index) const
 
 DUNUnicodeString& DUNUnicodeString::Append(const DUNUnicodeString& other)
 {
-  const bool otherAscii = other._ascii;  // read first: other may be *this
+  const signed char otherAscii = other._asciiState;  // read first: other may be *this
   _text += other._text;
-  _ascii = _ascii && otherAscii;
+  _asciiState = _Both(_asciiState, otherAscii);
   return *this;
 }
 
@@ -125,9 +127,8 @@ DUNUnicodeString& DUNUnicodeString::Append(const char* utf8)
 {
   if (!utf8) return *this;
   const size_t n = std::strlen(utf8);
-  const bool a = UC::IsAscii(utf8, n);
   _text.append(utf8, n);
-  _ascii = _ascii && a;
+  _asciiState = _Both(_asciiState, -1);
   return *this;
 }
 
@@ -137,7 +138,7 @@ DUNUnicodeString operator+(const DUNUnicodeString& a, const DUNUnicodeString& b)
   r._text.reserve(a._text.size() + b._text.size());
   r._text = a._text;
   r._text += b._text;
-  r._ascii = a._ascii && b._ascii;
+  r._asciiState = DUNUnicodeString::_Both(a._asciiState, b._asciiState);
   return r;
 }
 
@@ -162,14 +163,14 @@ DUNUnicodeString DUNUnicodeString::SubString(int start, int length) const
   const long long e = static_cast<long long>(start) + length;
   if (s < 0) s = 0;
   if (e <= s) return DUNUnicodeString();
-  if (_ascii) {
+  if (_Ascii()) {
     const size_t n = _text.size();
     const size_t bs = static_cast<size_t>(s);
     if (bs >= n) return DUNUnicodeString();
     const size_t be = static_cast<size_t>(e) < n ? static_cast<size_t>(e) : n;
     DUNUnicodeString r;
     r._text.assign(_text, bs, be - bs);
-    r._ascii = true;
+    r._asciiState = 1;
     return r;
   }
   const char* const b = _text.data();
@@ -184,7 +185,7 @@ DUNUnicodeString DUNUnicodeString::SubString(int start, int length) const
 
 size_t DUNUnicodeString::_FindAligned(const std::string& what, size_t fromByte) const
 {
-  if (_ascii) return _text.find(what, fromByte);
+  if (_Ascii()) return _text.find(what, fromByte);
   const char* const b = _text.data();
   const char* const end = b + _text.size();
   size_t cur = fromByte;  // always a character boundary
@@ -217,7 +218,7 @@ int DUNUnicodeString::SearchSubString(const DUNUnicodeString& text, int from, in
     // Byte offset of the latest allowed start.
     const size_t limit = from < 0 ? _text.size() : _ByteOffset(static_cast<size_t>(from));
     if (text._text.empty()) return _CharIndex(limit);
-    if (_ascii) {
+    if (_Ascii()) {
       const size_t pos = _text.rfind(text._text, limit);
       return pos == std::string::npos ? -1 : static_cast<int>(pos);
     }
@@ -260,10 +261,9 @@ int DUNUnicodeString::ReplaceAll(const DUNUnicodeString& what, const DUNUnicodeS
     ++count;
   }
   out.append(_text, prev, std::string::npos);
-  const bool bothAscii = _ascii && with._ascii;
+  const signed char both = _Both(_asciiState, with._asciiState);
   _text = std::move(out);
-  if (bothAscii) _ascii = true;
-  else _UpdateAscii();
+  _asciiState = both == 1 ? 1 : -1;  // replacing can remove every non-ASCII character
   return count;
 }
 
@@ -315,7 +315,7 @@ DUNUnicodeString& DUNUnicodeString::Strip(int mode, char32_t c)
   }
   if (s == 0 && e == n) return *this;
   _text = _text.substr(s, e - s);
-  if (!_ascii) _UpdateAscii();
+  if (_asciiState != 1) _UpdateAscii();
   return *this;
 }
 
@@ -323,7 +323,7 @@ DUNUnicodeString& DUNUnicodeString::ToLower()
 {
   char* const b = _text.data();
   const size_t n = _text.size();
-  if (_ascii) {
+  if (_Ascii()) {
     for (size_t i = 0; i < n; ++i) b[i] = AsciiLower(b[i]);
     return *this;
   }
@@ -342,7 +342,7 @@ DUNUnicodeString& DUNUnicodeString::ToUpper()
 {
   char* const b = _text.data();
   const size_t n = _text.size();
-  if (_ascii) {
+  if (_Ascii()) {
     for (size_t i = 0; i < n; ++i) b[i] = AsciiUpper(b[i]);
     return *this;
   }
@@ -441,7 +441,7 @@ int DUNUnicodeString::Compare(const DUNUnicodeString& other) const
   const char* a = _text.data();
   const char* b = other._text.data();
   if (std::memcmp(a, b, n) == 0) return 2;
-  if (_ascii && other._ascii) {
+  if (_Ascii() && other._Ascii()) {
     const unsigned char* ua = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* ub = reinterpret_cast<const unsigned char*>(b);
     size_t i = 0;

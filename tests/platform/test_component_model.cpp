@@ -558,3 +558,34 @@ TEST(ComponentDeclaration, DefaultFillersAndNestedTypes)
   EXPECT_STREQ("ITestHost", ITestHost::ClassName());
   EXPECT_EQ(&IID_DUNBaseUnknown, IID_ITestHost.base);
 }
+
+namespace
+{
+class HostByTie : public DUNBaseUnknown
+{
+  DUNDeclareClass
+public:
+  HRESULT Used(int& out)
+  {
+    out = 5;
+    return S_OK;
+  }
+  HRESULT Filler3(const DUNUnicodeString&) { return S_FALSE; }
+};
+}  // namespace
+DUNImplementClass(HostByTie, 1, nullptr, "DUNNull")
+
+TEST(ComponentDeclaration, TieForwardsDefaultOperationsTheImplementationHas)
+{
+  DUNRegistrationScope scope;
+  DUNFillDictionary(HostByTie::MetaObject(), ITestHost::MetaObject(), &DUNCreateTie<HostByTie, TIE_ITestHost>,
+                    nullptr, 1);
+  DUNBaseUnknown_var obj = DUNBaseUnknown_var::Adopt(new HostByTie);
+  DUNVar<ITestHost> host = obj;
+  ASSERT_TRUE(host);
+  EXPECT_EQ(S_FALSE, host->Filler3("x")) << "forwarded: the implementation has it";
+  EXPECT_EQ(E_NOTIMPL, host->Filler1()) << "the implementation lacks it";
+  int v = 0;
+  EXPECT_EQ(S_OK, host->Used(v));
+  EXPECT_EQ(5, v);
+}
