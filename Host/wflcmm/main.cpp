@@ -1,0 +1,57 @@
+// wflcmm: the command-line program of the workflow model library.
+//
+// Exit codes: 0 success, 1 a command failed (one line on standard error), 2
+// the command line was not understood.
+
+#include "VORWflCMMCliMessage.h"
+#include "VORWflCMMFormatCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+extern "C" const char* VORWflCMMCommonVersion();
+
+int main(int argc, char** argv)
+{
+  try
+  {
+    CLI::App program("Works with engineering workflow model documents.", "wflcmm");
+    program.set_version_flag("--version", std::string(VORWflCMMCommonVersion()));
+    program.require_subcommand(1);
+    program.failure_message([](const CLI::App*, const CLI::Error& e) {
+      return std::string(e.what()) + " (run with --help for more information)";
+    });
+    VORWflCMMFormatCommand format(program);
+
+    try
+    {
+      program.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& e)
+    {
+      if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return program.exit(e);
+      std::ostringstream message;
+      program.exit(e, std::cout, message);
+      VORWflCMMCliMessage::Report(std::cerr, message.str());
+      return 2;
+    }
+
+    if (format.IsChosen()) return format.Run(stdout, std::cerr);
+    return 2;
+  }
+  catch (const std::exception& e)
+  {
+    VORWflCMMCliMessage::Report(std::cerr, std::string("internal error: ") + e.what());
+    return 1;
+  }
+  catch (...)
+  {
+    VORWflCMMCliMessage::Report(std::cerr, "internal error");
+    return 1;
+  }
+}

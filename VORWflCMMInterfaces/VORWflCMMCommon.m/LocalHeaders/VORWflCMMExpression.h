@@ -1,0 +1,56 @@
+#ifndef VORWflCMMExpression_H
+#define VORWflCMMExpression_H
+
+// A condition or formula text, the syntax it is written in and an index
+// text. The library keeps and persists the text; it never parses it.
+//
+// The object itself is the expression (VORIWflCMMExpression); an adapter
+// serves VORIWflCMMParser. The owner creates the "Expression" element; the
+// expression fills its attributes "syntax" (not for syntax 0) and "index"
+// (when not empty) and its text (a CDATA section for a text beginning with
+// "<"). Edits fire VORWflCMMExpressionChangeEvent (kind 1 syntax, 2 index,
+// 3 text); an expression is a plain value object, so nothing traces or
+// consults the process lock.
+
+#include "DUNInterface.h"
+#include "DUNUnicodeString.h"
+#include "DUNWeakRef.h"
+#include "DUNXMLInterfaces.h"
+#include "VORIWflCMMExpression.h"
+#include "VORIWflCMMFactory.h"
+#include "VORIWflCMMParser.h"
+
+class VORWflCMMExpression : public VORIWflCMMExpression
+{
+  DUNDeclareClass
+public:
+  VORWflCMMExpression() = default;
+  ~VORWflCMMExpression() override = default;
+
+  // ---- VORIWflCMMExpression ----
+  HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  HRESULT SetParent(DUNBaseUnknown_var& parent) override;
+  HRESULT GetSyntax(VORIWflCMMExpression::Syntax& syntax) override;
+  // Fires kind 1 also when unchanged.
+  HRESULT SetSyntax(VORIWflCMMExpression::Syntax syntax) override;
+  // S_FALSE when empty.
+  HRESULT GetIndex(DUNUnicodeString& index) override;
+  // Fires kind 2 also when unchanged.
+  HRESULT SetIndex(const DUNUnicodeString& index) override;
+  // S_FALSE when empty.
+  HRESULT GetExpression(DUNUnicodeString& text) override;
+  // The current text changes nothing: S_OK, no event.
+  HRESULT SetExpression(const DUNUnicodeString& text) override;
+
+  // ---- VORIWflCMMParser (through the adapter) ----
+  HRESULT Read(VORIWflCMMFactory* factory, DUNIDOMElement* element);
+  HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element);
+
+private:
+  DUNWeakVar<DUNBaseUnknown> _parent;
+  VORIWflCMMExpression::Syntax _syntax = VORIWflCMMExpression::SyntaxPlain;
+  DUNUnicodeString _index;
+  DUNUnicodeString _expression;
+};
+
+#endif

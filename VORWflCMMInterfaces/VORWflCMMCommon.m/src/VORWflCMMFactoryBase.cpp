@@ -1,0 +1,328 @@
+#include "VORWflCMMFactoryBase.h"
+
+#include "DUNMetaClass.h"
+#include "VORIWflCMMAggregateVariable.h"
+#include "VORIWflCMMAppData.h"
+#include "VORIWflCMMArrayVariable.h"
+#include "VORIWflCMMContentReference.h"
+#include "VORIWflCMMDataFlow.h"
+#include "VORIWflCMMExpression.h"
+#include "VORIWflCMMExtensionAttribute.h"
+#include "VORIWflCMMExtensionConfig.h"
+#include "VORIWflCMMExtensionDefinition.h"
+#include "VORIWflCMMExtensionDescriptor.h"
+#include "VORIWflCMMExtensionImplementation.h"
+#include "VORIWflCMMExtensionInterface.h"
+#include "VORIWflCMMExtensionLibrary.h"
+#include "VORIWflCMMExtensionLibraryObject.h"
+#include "VORIWflCMMExtensionServices.h"
+#include "VORIWflCMMExtensionStream.h"
+#include "VORIWflCMMExtensionStreamReference.h"
+#include "VORIWflCMMGateway.h"
+#include "VORIWflCMMIString.h"
+#include "VORIWflCMMLimit.h"
+#include "VORIWflCMMObject.h"
+#include "VORIWflCMMParameter.h"
+#include "VORIWflCMMProperty.h"
+#include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMScalarVariable.h"
+#include "VORIWflCMMSequenceFlow.h"
+#include "VORIWflCMMStep.h"
+#include "VORIWflCMMValue.h"
+#include "VORIWflCMMViewData.h"
+#include "VORIWflCMMWorkflow.h"
+#include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMEnumConversions.h"
+
+namespace
+{
+// An object of the class, seen through I, with the reference the platform
+// handed over.
+template <class I>
+HRESULT Instantiate(const char* className, DUNVar<I>& created)
+{
+  void* raw = nullptr;
+  const HRESULT hr = DUNInstantiateComponent(className, I::ClassId(), &raw);
+  if (FAILED(hr)) return hr;
+  if (!raw) return E_OUTOFMEMORY;
+  created = DUNVar<I>::Adopt(static_cast<I*>(raw));
+  return S_OK;
+}
+
+template <class I>
+HRESULT CreateSimple(const char* className, DUNBaseUnknown_var& object)
+{
+  DUNVar<I> created;
+  const HRESULT hr = Instantiate(className, created);
+  if (SUCCEEDED(hr)) object = created;
+  return hr;
+}
+
+HRESULT CreateStep(const char* className, const char* idPrefix, DUNBaseUnknown_var& object)
+{
+  VORIWflCMMStep_var step;
+  HRESULT hr = Instantiate(className, step);
+  if (FAILED(hr)) return hr;
+  VORIWflCMMObject_var identity = step;
+  if (!identity) return E_NOINTERFACE;
+  hr = identity->Initialize(VORWflCMMCommonUtils::GenUniqueIdentifier(idPrefix));
+  if (SUCCEEDED(hr)) object = step;
+  return hr;
+}
+
+// Never destroyed: the services must outlive every static of the host.
+DUNBaseUnknown_var& KeptExtensionServices()
+{
+  static DUNBaseUnknown_var* const services = new DUNBaseUnknown_var;
+  return *services;
+}
+}  // namespace
+
+// ---- workflow, gateway and steps -------------------------------------------------
+
+HRESULT VORWflCMMFactoryBase::CreateWorkflow(VORIWflCMMWorkflow::Domain domain, DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateWorkflow");
+  if (domain == VORIWflCMMWorkflow::DomainUndefined) return E_INVALIDARG;
+  DUNUnicodeString domainText;
+  // An unknown domain has no text and would name the abstract base.
+  if (EnumToString(domain, domainText) != S_OK || domainText.IsEmpty()) return E_INVALIDARG;
+  DUNUnicodeString className("VORWflCMMWorkflow");
+  className.Append(domainText);
+
+  VORIWflCMMWorkflow_var workflow;
+  HRESULT hr = Instantiate(className.c_str(), workflow);
+  if (FAILED(hr)) return hr;
+  (void)workflow->Initialize(VORWflCMMCommonUtils::GenUniqueIdentifier("Workflow"));
+
+  DUNBaseUnknown_var config;
+  hr = CreateWorkflowConfig(config);
+  if (FAILED(hr)) return hr;
+  VORIWflCMMPropertySet_var propertySet = config;
+  if (!propertySet) return E_NOINTERFACE;
+  hr = workflow->SetWorkflowConfig(propertySet);
+  if (SUCCEEDED(hr)) object = workflow;
+  return hr;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateGateway(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateGateway");
+  VORIWflCMMGateway_var gateway;
+  HRESULT hr = Instantiate("VORWflCMMGateway", gateway);
+  if (FAILED(hr)) return hr;
+  VORIWflCMMObject_var identity = gateway;
+  if (!identity) return E_NOINTERFACE;
+  (void)identity->Initialize(VORWflCMMCommonUtils::GenUniqueIdentifier("Gateway"));
+
+  DUNBaseUnknown_var config;
+  hr = CreateGatewayConfig(config);
+  if (FAILED(hr)) return hr;
+  VORIWflCMMPropertySet_var propertySet = config;
+  if (!propertySet) return E_NOINTERFACE;
+  hr = gateway->SetGatewayConfig(propertySet);
+  if (SUCCEEDED(hr)) object = gateway;
+  return hr;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateFunctionStep(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateFunctionStep");
+  return CreateStep("VORWflCMMFunctionStep", "FunctionStep", object);
+}
+
+HRESULT VORWflCMMFactoryBase::CreateProcessStep(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateProcessStep");
+  return CreateStep("VORWflCMMProcessStep", "ProcessStep", object);
+}
+
+HRESULT VORWflCMMFactoryBase::CreateRunSubFlowStep(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateRunSubFlowStep");
+  return CreateStep("VORWflCMMRunSubFlowStep", "RunSubFlowStep", object);
+}
+
+// ---- configurations ------------------------------------------------------------------
+
+HRESULT VORWflCMMFactoryBase::CreateWorkflowConfig(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateWorkflowConfig");
+  return CreatePropertySet(object);
+}
+
+HRESULT VORWflCMMFactoryBase::CreateActivityConfig(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateActivityConfig");
+  return CreatePropertySet(object);
+}
+
+HRESULT VORWflCMMFactoryBase::CreateExecutionConfig(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateExecutionConfig");
+  return CreatePropertySet(object);
+}
+
+HRESULT VORWflCMMFactoryBase::CreateGatewayConfig(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateGatewayConfig");
+  return CreatePropertySet(object);
+}
+
+// ---- creation by class name ----------------------------------------------------------
+
+#define VOR_FACTORY_SIMPLE_CREATION(Operation, ClassName, Interface)      \
+  HRESULT VORWflCMMFactoryBase::Operation(DUNBaseUnknown_var& object)     \
+  {                                                                       \
+    VORWflCMMTraceCall("VORWflCMMFactoryBase::" #Operation);              \
+    return CreateSimple<Interface>(ClassName, object);                    \
+  }
+
+VOR_FACTORY_SIMPLE_CREATION(CreatePropertySet, "VORWflCMMPropertySet", VORIWflCMMPropertySet)
+VOR_FACTORY_SIMPLE_CREATION(CreateSequenceFlow, "VORWflCMMSequenceFlow", VORIWflCMMSequenceFlow)
+VOR_FACTORY_SIMPLE_CREATION(CreateDataFlow, "VORWflCMMDataFlow", VORIWflCMMDataFlow)
+VOR_FACTORY_SIMPLE_CREATION(CreateParameter, "VORWflCMMParameter", VORIWflCMMParameter)
+VOR_FACTORY_SIMPLE_CREATION(CreateProperty, "VORWflCMMProperty", VORIWflCMMProperty)
+VOR_FACTORY_SIMPLE_CREATION(CreateScalarVariable, "VORWflCMMScalarVariable", VORIWflCMMScalarVariable)
+VOR_FACTORY_SIMPLE_CREATION(CreateArrayVariable, "VORWflCMMArrayVariable", VORIWflCMMArrayVariable)
+VOR_FACTORY_SIMPLE_CREATION(CreateAggregateVariable, "VORWflCMMAggregateVariable", VORIWflCMMAggregateVariable)
+VOR_FACTORY_SIMPLE_CREATION(CreateLimit, "VORWflCMMLimit", VORIWflCMMLimit)
+VOR_FACTORY_SIMPLE_CREATION(CreateExpression, "VORWflCMMExpression", VORIWflCMMExpression)
+VOR_FACTORY_SIMPLE_CREATION(CreateAppData, "VORWflCMMAppData", VORIWflCMMAppData)
+VOR_FACTORY_SIMPLE_CREATION(CreateViewData, "VORWflCMMViewData", VORIWflCMMViewData)
+VOR_FACTORY_SIMPLE_CREATION(CreateValue, "VORWflCMMValue", VORIWflCMMValue)
+VOR_FACTORY_SIMPLE_CREATION(CreateIString, "VORWflCMMIString", VORIWflCMMIString)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionConfig, "VORWflCMMExtensionConfig", VORIWflCMMExtensionConfig)
+VOR_FACTORY_SIMPLE_CREATION(CreateContentReference, "VORWflCMMContentReference", VORIWflCMMContentReference)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionLibrary, "VORWflCMMExtensionLibrary", VORIWflCMMExtensionLibrary)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionLibraryObject, "VORWflCMMExtensionLibraryObject",
+                            VORIWflCMMExtensionLibraryObject)
+VOR_FACTORY_SIMPLE_CREATION(CreateNativeExtensionDefinition, "VORWflCMMNativeExtensionDefinition",
+                            VORIWflCMMExtensionDefinition)
+VOR_FACTORY_SIMPLE_CREATION(CreateCustomExtensionDefinition, "VORWflCMMCustomExtensionDefinition",
+                            VORIWflCMMExtensionDefinition)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionDescriptor, "VORWflCMMExtensionDescriptor", VORIWflCMMExtensionDescriptor)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionInterface, "VORWflCMMExtensionInterface", VORIWflCMMExtensionInterface)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionImplementation, "VORWflCMMExtensionImplementation",
+                            VORIWflCMMExtensionImplementation)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionStream, "VORWflCMMExtensionStream", VORIWflCMMExtensionStream)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionStreamReference, "VORWflCMMExtensionStreamReference",
+                            VORIWflCMMExtensionStreamReference)
+VOR_FACTORY_SIMPLE_CREATION(CreateExtensionAttribute, "VORWflCMMExtensionAttribute", VORIWflCMMExtensionAttribute)
+
+#undef VOR_FACTORY_SIMPLE_CREATION
+
+// ---- extension services ------------------------------------------------------------------
+
+HRESULT VORWflCMMFactoryBase::CreateExtensionServices(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateExtensionServices");
+  DUNBaseUnknown_var& kept = KeptExtensionServices();
+  if (kept)
+  {
+    object = kept;
+    return S_OK;
+  }
+  VORIWflCMMExtensionServices_var services;
+  HRESULT hr = Instantiate("VORWflCMMExtensionServices", services);
+  if (FAILED(hr)) return hr;
+  hr = services->Initialize();
+  if (FAILED(hr))
+  {
+    object = kept;  // still empty: the next call tries again
+    return hr;
+  }
+  kept = services;
+  hr = services->InitAllDescriptors();
+  object = kept;
+  return hr;
+}
+
+// ---- operations of the concrete factory ----------------------------------------------------
+
+HRESULT VORWflCMMFactoryBase::CreateCategory(VORIWflCMMFactory::CategoryType, DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateCategory");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateFolder(DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateFolder");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateImageHolder(const DUNUnicodeString&, DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateImageHolder");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateJob(DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateJob");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateJobContainer(DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateJobContainer");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateOwnedDocument(boolean, DUNBaseUnknown*, DUNBaseUnknown*, DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateOwnedDocument");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateSimulationDocument(boolean, DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateSimulationDocument");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::ReadParameters(const DUNUnicodeString&, DUNListValVORIWflCMMParameter&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::ReadParameters");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::ReadParametersFromXML(const DUNUnicodeString&, DUNListValVORIWflCMMParameter&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::ReadParametersFromXML");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::WriteParameters(const DUNListValVORIWflCMMParameter&, DUNUnicodeString&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::WriteParameters");
+  return E_NOTIMPL;
+}
+
+HRESULT VORWflCMMFactoryBase::WriteParametersToXML(const DUNListValVORIWflCMMParameter&, DUNUnicodeString&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::WriteParametersToXML");
+  return E_NOTIMPL;
+}
+
+// ---- model reference and array elements --------------------------------------------------------
+
+HRESULT VORWflCMMFactoryBase::CreateModelReference(DUNBaseUnknown_var& object)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateModelReference");
+  void* raw = nullptr;
+  const HRESULT hr = DUNInstantiateComponent("VORWflCMMReferenceModel", IID_DUNBaseUnknown, &raw);
+  object = DUNBaseUnknown_var::Adopt(static_cast<DUNBaseUnknown*>(raw));
+  return hr;
+}
+
+HRESULT VORWflCMMFactoryBase::CreateArrayValueAsVariable(DUNBaseUnknown* value, DUNBaseUnknown_var&)
+{
+  VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateArrayValueAsVariable");
+  VORIWflCMMValue_var element = value;
+  if (!element) return E_INVALIDARG;
+  // VORWflCMMArrayValueAsVariable is built here directly (it has no creation
+  // by name) once it exists; a failed allocation is then E_OUTOFMEMORY.
+  return E_NOTIMPL;
+}

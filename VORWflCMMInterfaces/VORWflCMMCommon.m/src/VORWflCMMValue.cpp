@@ -1,0 +1,337 @@
+#include "VORWflCMMValue.h"
+
+#include "DUNLocale.h"
+#include "DUNXMLInterfaces.h"
+#include "VORIWflCMMArrayVariable.h"
+#include "VORIWflCMMEditValue.h"
+#include "VORIWflCMMParser.h"
+#include "VORIWflCMMScalarVariable.h"
+#include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMEvent.h"
+#include "VORWflCMMRegistration.h"
+#include "VORWflCMMValueChangeEvent.h"
+#include "VORWflCMMXMLUtils.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <utility>
+
+VORWflCMMRegisterClass(VORWflCMMValue, 1, VORIWflCMMEditValue::MetaObject(), TIE(VORIWflCMMParser),
+                       TIE(VORIWflCMMValue), BOA(VORIWflCMMEditValue), CREATE, PUBLISHER)
+
+namespace
+{
+// Runs an operation's body: running out of memory (or a subscriber that
+// throws) becomes a result code, since no exception may leave an operation.
+template <class F>
+HRESULT Guarded(F&& body) noexcept
+{
+  try
+  {
+    return body();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return E_OUTOFMEMORY;
+  }
+  catch (...)
+  {
+    return E_FAIL;
+  }
+}
+
+bool IsNumericType(VORIWflCMMValue::DataType type)
+{
+  return type == VORIWflCMMValue::DataTypeInteger || type == VORIWflCMMValue::DataTypeReal ||
+         type == VORIWflCMMValue::DataTypeUnknown;
+}
+
+bool Contains(const DUNUnicodeString& text, const char* what)
+{
+  return text.SearchSubString(what) >= 0;
+}
+}  // namespace
+
+VORWflCMMValue::VORWflCMMValue() : _usDecimalSeparator(".")
+{
+  DUNSysGetLocalDecimalChar(_usDecimalSeparator);
+}
+
+VORWflCMMValue::~VORWflCMMValue() = default;
+
+// ---- owner queries ---------------------------------------------------------------
+
+VORWflCMMValue::Owner VORWflCMMValue::QueryOwner() const
+{
+  Owner owner;
+  DUNBaseUnknown_var parent = GetParentObject();
+  if (!parent) return owner;
+  // Whatever the variable answers, the type counts as known: a failing
+  // query leaves the assumed 7.
+  owner.scalar = parent;
+  if (owner.scalar)
+  {
+    owner.known = true;
+    (void)owner.scalar->GetDataType(owner.type);
+    return owner;
+  }
+  owner.array = parent;
+  if (owner.array)
+  {
+    owner.known = true;
+    (void)owner.array->GetDataType(owner.type);
+  }
+  return owner;
+}
+
+HRESULT VORWflCMMValue::QueryOwnerLimit(const Owner& owner, VORIWflCMMLimit_var& limit)
+{
+  limit = nullptr;
+  HRESULT hr = S_FALSE;
+  if (owner.scalar)
+    hr = owner.scalar->GetLimit(limit);
+  else if (owner.array)
+    hr = owner.array->GetLimit(limit);
+  if (FAILED(hr))
+  {
+    limit = nullptr;
+    return E_FAIL;
+  }
+  return limit ? S_OK : S_FALSE;
+}
+
+template <class T>
+HRESULT VORWflCMMValue::CheckOwnerLimit(const Owner& owner, const T& value)
+{
+  VORIWflCMMLimit_var limit;
+  const HRESULT hr = QueryOwnerLimit(owner, limit);
+  if (FAILED(hr)) return E_FAIL;
+  if (!limit) return S_OK;
+  // A limit checks only once prepared for the variable's type; preparing
+  // again for the same type costs nothing.
+  if (FAILED(limit->Prepare(owner.type))) return E_FAIL;
+  return limit->IsInLimit(value);
+}
+
+// ---- forms of the text -----------------------------------------------------------
+
+bool VORWflCMMValue::IsCommaLocale() const { return _usDecimalSeparator == ","; }
+
+DUNUnicodeString VORWflCMMValue::InternalForm(const DUNUnicodeString& text, const Owner& owner) const
+{
+  // An owner that cannot tell counts as 7, so that XML never gets a comma.
+  if (text.IsEmpty() || !IsCommaLocale() || (owner.known && !IsNumericType(owner.type))) return text;
+  DUNUnicodeString internal;
+  VORWflCMMCommonUtils::ConvertToInternalNumber(text, internal);
+  return internal;
+}
+
+DUNUnicodeString VORWflCMMValue::DisplayForm(const DUNUnicodeString& text, const Owner& owner,
+                                             bool unknownIsNumeric) const
+{
+  if (text.IsEmpty() || !IsCommaLocale()) return text;
+  if (owner.known ? !IsNumericType(owner.type) : !unknownIsNumeric) return text;
+  DUNUnicodeString display;
+  VORWflCMMCommonUtils::ConvertToDisplayNumber(text, display);
+  return display;
+}
+
+void VORWflCMMValue::ApplyDisplayRule(const Owner& owner)
+{
+  // An empty text leaves no display text behind either: GetValue would
+  // otherwise still answer the old number.
+  if (_usValue.IsEmpty())
+  {
+    _usDisplayValue = DUNUnicodeString();
+    return;
+  }
+  if (owner.known && IsCommaLocale() &&
+      (owner.type == VORIWflCMMValue::DataTypeInteger || owner.type == VORIWflCMMValue::DataTypeReal))
+    _usDisplayValue = _usValue;
+  else if (owner.known && owner.type == VORIWflCMMValue::DataTypeUnknown)
+    _usDisplayValue = InternalForm(_usValue, owner);
+  else
+    _usDisplayValue = DUNUnicodeString();
+}
+
+bool VORWflCMMValue::IsUnchanged(const DUNUnicodeString& text, const Owner& owner) const
+{
+  if (_usValue.IsEmpty()) return false;
+  return InternalForm(_usValue, owner) == text;
+}
+
+HRESULT VORWflCMMValue::ChangeText(DUNUnicodeString text, const Owner& owner)
+{
+  DUNUnicodeString old = std::move(_usValue);
+  _usValue = std::move(text);
+  ApplyDisplayRule(owner);
+  VORWflCMMValueChangeEvent::State before;
+  VORWflCMMValueChangeEvent::State after;
+  if (VORWflCMMEvent::HasSubscribers())
+  {
+    before.value = std::move(old);
+    after.value = _usValue;
+  }
+  DUNBaseUnknown* self = GetImpl(0);
+  return VORWflCMMValueChangeEvent::FireEvent(self, VORWflCMMValueChangeEvent::KindValue, self, nullptr, before,
+                                              after);
+}
+
+// ---- getters ---------------------------------------------------------------------
+
+HRESULT VORWflCMMValue::GetValue(DUNUnicodeString& value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+    value = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
+    return value.IsEmpty() ? S_FALSE : S_OK;
+  });
+}
+
+HRESULT VORWflCMMValue::GetValue(boolean& value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+    if (_usValue.IsEmpty()) return S_FALSE;
+    value = VORWflCMMXMLUtils::BooleanFromString(_usValue, 0);
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMValue::GetValue(double& value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+    if (_usValue.IsEmpty()) return S_FALSE;
+    // "-inf" also contains "inf": the negative forms first.
+    if (Contains(_usValue, "-inf") || Contains(_usValue, "-1.#INF"))
+    {
+      value = -std::numeric_limits<double>::infinity();
+      return S_OK;
+    }
+    if (Contains(_usValue, "inf") || Contains(_usValue, "1.#INF"))
+    {
+      value = std::numeric_limits<double>::infinity();
+      return S_OK;
+    }
+    if (Contains(_usValue, "IND") || Contains(_usValue, "nan"))
+    {
+      value = std::numeric_limits<double>::quiet_NaN();
+      return S_OK;
+    }
+    double read = 0.0;
+    if (!_usValue.ConvertToNum(&read, "%lg")) return E_FAIL;
+    value = read;
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMValue::GetValue(int& value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+    if (_usValue.IsEmpty()) return S_FALSE;
+    int read = 0;
+    if (!_usValue.ConvertToNum(&read, "%d")) return E_FAIL;
+    value = read;
+    return S_OK;
+  });
+}
+
+// ---- setters ---------------------------------------------------------------------
+
+HRESULT VORWflCMMValue::SetValue(const DUNUnicodeString& value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
+    const DUNUnicodeString& current = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
+    if (current == value) return current.IsEmpty() ? S_FALSE : S_OK;
+
+    HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
+    if (FAILED(hr)) return hr;
+    const Owner owner = QueryOwner();
+    hr = CheckOwnerLimit(owner, value);
+    if (hr != S_OK) return hr;
+    return ChangeText(DisplayForm(value, owner, true), owner);
+  });
+}
+
+HRESULT VORWflCMMValue::SetValue(const boolean& value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
+    const Owner owner = QueryOwner();
+    DUNUnicodeString text = VORWflCMMXMLUtils::StringFromBoolean(value);
+    if (IsUnchanged(text, owner)) return S_OK;
+
+    const HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
+    if (FAILED(hr)) return hr;
+    return ChangeText(std::move(text), owner);
+  });
+}
+
+HRESULT VORWflCMMValue::SetValue(double value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
+    const Owner owner = QueryOwner();
+    DUNUnicodeString text;
+    text.BuildFromNum(value, "%.17g");
+    if (!std::isnan(value) && IsUnchanged(text, owner)) return S_OK;
+
+    HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
+    if (FAILED(hr)) return hr;
+    hr = CheckOwnerLimit(owner, value);
+    if (hr != S_OK) return hr;
+    return ChangeText(std::move(text), owner);
+  });
+}
+
+HRESULT VORWflCMMValue::SetValue(int value)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
+    const Owner owner = QueryOwner();
+    DUNUnicodeString text;
+    text.BuildFromNum(value, "%d");
+    if (IsUnchanged(text, owner)) return S_OK;
+
+    HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
+    if (FAILED(hr)) return hr;
+    hr = CheckOwnerLimit(owner, value);
+    if (hr != S_OK) return hr;
+    return ChangeText(std::move(text), owner);
+  });
+}
+
+// ---- XML -------------------------------------------------------------------------
+
+HRESULT VORWflCMMValue::ReadValue(VORIWflCMMFactory* /*factory*/, DUNIDOMElement* element)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::ReadValue");
+    if (!element) return E_INVALIDARG;
+    DUNUnicodeString text;
+    boolean cdata = 0;
+    const HRESULT hr = VORWflCMMXMLUtils::GetTextContent(element, text, cdata);
+    if (FAILED(hr)) return hr;
+    const Owner owner = QueryOwner();
+    _usValue = DisplayForm(text, owner, false);
+    SetMarkupFlag(cdata != 0);
+    ApplyDisplayRule(owner);
+    return hr;
+  });
+}
+
+HRESULT VORWflCMMValue::WriteValue(DUNIDOMDocument* /*document*/, DUNIDOMElement_var& element)
+{
+  return Guarded([&]() -> HRESULT {
+    VORWflCMMTraceCall("VORWflCMMValue::WriteValue");
+    if (_usValue.IsEmpty()) return S_OK;
+    if (!element) return E_INVALIDARG;
+    if (!GetMarkupFlag() && _usValue.CharAt(0) == U'<') SetMarkupFlag(true);
+    return VORWflCMMXMLUtils::SetTextContent(element, InternalForm(_usValue, QueryOwner()),
+                                             GetMarkupFlag() ? 1 : 0);
+  });
+}

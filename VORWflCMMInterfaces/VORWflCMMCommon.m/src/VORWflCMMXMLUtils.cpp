@@ -1,0 +1,582 @@
+#include "VORWflCMMXMLUtils.h"
+
+#include "DUNEnv.h"
+#include "DUNFile.h"
+#include "DUNInterface.h"
+#include "DUNMetaClass.h"
+#include "DUNUuid.h"
+#include "DUNXMLService.h"
+
+#include <filesystem>
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace
+{
+constexpr const char* kSlowParser = "ORVANTA_TESSEL_SLOW_PARSER";
+
+// Runs an operation's body; running out of memory inside becomes a result
+// code, since no exception may leave an operation.
+template <class F>
+HRESULT Guarded(F&& body) noexcept
+{
+  try
+  {
+    return body();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return E_OUTOFMEMORY;
+  }
+  catch (...)
+  {
+    return E_FAIL;
+  }
+}
+
+bool UseChildWalk() { return DUNGetEnv(kSlowParser) != nullptr; }
+
+// The names the document service gives elements (and accepts in child paths):
+// a letter, "_" or ":" first, then also digits, "." and "-"; every non-ASCII
+// byte counts as a letter. A tag outside this rule names no element, so both
+// lookup strategies answer "none" for it without looking.
+bool IsElementName(std::string_view name)
+{
+  if (name.empty()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+  {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!letter && (i == 0 || !other)) return false;
+  }
+  return true;
+}
+
+// "./" + tag in one allocation at most (none for short tags).
+DUNUnicodeString ChildPath(const DUNUnicodeString& tag)
+{
+  std::string path;
+  path.reserve(2 + tag.str().size());
+  path += "./";
+  path += tag.str();
+  return DUNUnicodeString(std::move(path));
+}
+
+// The snapshot of the direct child elements named `tag` (a valid name).
+// E_UNEXPECTED without path evaluation, E_FAIL when it fails or gives no
+// result; S_OK with a null list when the result holds none.
+HRESULT EvaluateChildPath(const DUNIDOMNode_var& node, const DUNUnicodeString& tag, DUNIDOMNodeList_var& list)
+{
+  list = nullptr;
+  DUNIXMLXPathFactory_var paths(node);
+  if (!paths) return E_UNEXPECTED;
+  DUNIXMLXPathResult_var result;
+  if (FAILED(paths->Evaluate(ChildPath(tag), result)) || !result) return E_FAIL;
+  result->GetNodeList(list);
+  return S_OK;
+}
+
+// Walks the direct children of `node` and hands every element named `tag` to
+// `take` (which keeps a copy), until it answers false. A failing read is
+// returned.
+template <class Take>
+HRESULT WalkChildElements(const DUNIDOMNode_var& node, const DUNUnicodeString& tag, Take&& take)
+{
+  DUNIDOMNode_var child;
+  HRESULT hr = node->GetFirstChild(child);
+  DUNUnicodeString name;  // reused: its buffer serves every child
+  while (SUCCEEDED(hr) && child)
+  {
+    // The name first: "#text" and the other names of non-elements are no
+    // element names, so the type is read only to confirm a match.
+    hr = child->GetNodeName(name);
+    if (FAILED(hr)) return hr;
+    bool match = false;
+    if (name == tag)
+    {
+      int type = 0;
+      hr = child->GetNodeType(type);
+      if (FAILED(hr)) return hr;
+      match = type == DUNDOM_ELEMENT_NODE;
+    }
+    if (match && !take(child)) return S_OK;
+    DUNIDOMNode_var next;
+    hr = child->GetNextSibling(next);
+    child = std::move(next);
+  }
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT OwnerDocument(const DUNIDOMElement_var& element, DUNIDOMDocument_var& document)
+{
+  HRESULT hr = element->GetOwnerDocument(document);
+  if (FAILED(hr)) return hr;
+  return document ? S_OK : E_FAIL;
+}
+
+HRESULT AppendSection(const DUNIDOMDocument_var& document, const DUNIDOMElement_var& element, std::string_view data)
+{
+  DUNIDOMCDATASection_var section;
+  HRESULT hr = document->CreateCDATASection(DUNUnicodeString(data), section);
+  if (FAILED(hr)) return hr;
+  if (!section) return E_FAIL;
+  return element->AppendChild(section);
+}
+
+HRESULT AppendText(const DUNIDOMDocument_var& document, const DUNIDOMElement_var& element,
+                   const DUNUnicodeString& data)
+{
+  DUNIDOMText_var text;
+  HRESULT hr = document->CreateTextNode(data, text);
+  if (FAILED(hr)) return hr;
+  if (!text) return E_FAIL;
+  return element->AppendChild(text);
+}
+
+const DUNListValDUNUnicodeString& ParseOptionNames()
+{
+  static const DUNListValDUNUnicodeString names = [] {
+    DUNListValDUNUnicodeString l;
+    l.Append(DUNUnicodeString("DUNDoValidation"));
+    return l;
+  }();
+  return names;
+}
+
+const DUNListValDUNUnicodeString& ParseOptionValues()
+{
+  static const DUNListValDUNUnicodeString values = [] {
+    DUNListValDUNUnicodeString l;
+    l.Append(DUNUnicodeString("false"));
+    return l;
+  }();
+  return values;
+}
+
+HRESULT Parse(bool fromText, const DUNUnicodeString& content, DUNIDOMDocument_var& document)
+{
+  document = nullptr;
+  DUNIXMLDOMDocumentBuilder_var builder;
+  DUNIXMLSAX2Factory_var sources;
+  if (FAILED(CreateDUNIXMLDOMDocumentBuilder(builder)) || !builder) return E_FAIL;
+  if (FAILED(CreateDUNIXMLSAX2Factory(sources)) || !sources) return E_FAIL;
+  // No encoding of ours: the document's declaration decides.
+  const DUNUnicodeString encoding;
+  DUNISAXInputSource_var source;
+  const HRESULT hr = fromText ? sources->CreateInputSourceFromBuffer(content, encoding, source)
+                              : sources->CreateInputSourceFromFile(content, encoding, source);
+  if (FAILED(hr) || !source) return E_FAIL;
+  DUNIDOMDocument_var parsed;
+  if (FAILED(builder->Parse(source, parsed, ParseOptionNames(), ParseOptionValues(), nullptr, nullptr)) || !parsed)
+    return E_FAIL;
+  document = std::move(parsed);
+  return S_OK;
+}
+
+// The temporary file's name: hidden, next to the target, naming it (cut so
+// that a long target name still leaves room) and unique.
+std::filesystem::path TemporaryNextTo(const std::filesystem::path& target)
+{
+  std::string name = target.filename().string();
+  if (name.size() > 96) name.resize(96);
+  return target.parent_path() / ("." + name + "." + DUNUuid().ToString().str() + ".tmp");
+}
+
+// Writes `text` to the new file `temp` through the platform's file service;
+// `perms`, when given, are set before anything is written, so that the text
+// of a private file is never readable by others.
+HRESULT WriteWhole(const std::filesystem::path& temp, const DUNUnicodeString& text,
+                   const std::filesystem::perms* perms)
+{
+  DUNFileHandle file;
+  HRESULT hr = DUNFOpen(DUNUnicodeString(temp.string()), "wb", file);
+  if (FAILED(hr)) return hr;
+  std::error_code ec;
+  if (perms) std::filesystem::permissions(temp, *perms, ec);
+  hr = DUNFPuts(text, file);
+  const HRESULT closed = DUNFClose(file);
+  return FAILED(hr) ? hr : closed;
+}
+
+HRESULT ReplaceFile(const DUNUnicodeString& path, const DUNUnicodeString& text)
+{
+  namespace fs = std::filesystem;
+  std::string native;
+  HRESULT hr = DUNToNativePath(path, native);
+  if (FAILED(hr)) return hr;
+  fs::path target(native);
+  if (!target.has_filename()) return E_INVALIDARG;
+  std::error_code ec;
+  // Saving through a link replaces what it points to and keeps the link.
+  if (fs::is_symlink(fs::symlink_status(target, ec)))
+  {
+    fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = std::move(resolved);
+  }
+  const fs::file_status old = fs::status(target, ec);
+  const bool replacing = fs::exists(old);
+  if (replacing && !fs::is_regular_file(old)) return E_FAIL;
+
+  const fs::path temp = TemporaryNextTo(target);
+  const fs::perms kept = old.permissions();
+  hr = WriteWhole(temp, text, replacing ? &kept : nullptr);
+  if (SUCCEEDED(hr))
+  {
+    fs::rename(temp, target, ec);
+    if (ec) hr = E_FAIL;
+  }
+  if (FAILED(hr)) fs::remove(temp, ec);
+  return hr;
+}
+
+// What GetNodesByTagName answers for a tag that names no element.
+class VORWflCMMXMLEmptyNodeList final : public DUNIDOMNodeList
+{
+  DUNDeclareClass
+public:
+  HRESULT GetLength(int& length) const override
+  {
+    length = 0;
+    return S_OK;
+  }
+  HRESULT Item(int, DUNIDOMNode_var& node) const override
+  {
+    node = nullptr;
+    return S_FALSE;
+  }
+};
+}  // namespace
+
+DUNImplementClass(VORWflCMMXMLEmptyNodeList, 1, DUNIDOMNodeList::MetaObject(), "DUNNull")
+
+// ---- documents ---------------------------------------------------------------
+
+HRESULT VORWflCMMXMLUtils::CreateDOMDocument(DUNIDOMDocument_var& document)
+{
+  document = nullptr;
+  return Guarded([&] {
+    DUNIXMLDOMDocumentBuilder_var builder;
+    if (FAILED(CreateDUNIXMLDOMDocumentBuilder(builder)) || !builder) return E_FAIL;
+    DUNIDOMDocument_var created;
+    if (FAILED(builder->NewDocument(created)) || !created) return E_FAIL;
+    document = std::move(created);
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMXMLUtils::CreateDOMDocument(const DUNUnicodeString& path, DUNIDOMDocument_var& document)
+{
+  if (path.IsEmpty()) return S_OK;
+  return Guarded([&] { return Parse(false, path, document); });
+}
+
+HRESULT VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(const DUNUnicodeString& text,
+                                                            DUNIDOMDocument_var& document)
+{
+  if (text.IsEmpty()) return S_OK;
+  return Guarded([&] { return Parse(true, text, document); });
+}
+
+HRESULT VORWflCMMXMLUtils::CreateXMLText(const DUNIDOMDocument_var& document, DUNUnicodeString& text)
+{
+  if (!document) return E_INVALIDARG;
+  return Guarded([&] {
+    static const DUNListValDUNUnicodeString names = [] {
+      DUNListValDUNUnicodeString l;
+      for (const char* n : {"DUNEncoding", "DUNSortAttributes", "DUNIndentation", "DUNIndentationCharacter"})
+        l.Append(DUNUnicodeString(n));
+      return l;
+    }();
+    static const DUNListValDUNUnicodeString values = [] {
+      DUNListValDUNUnicodeString l;
+      for (const char* v : {"UTF-8", "true", "4", " "}) l.Append(DUNUnicodeString(v));
+      return l;
+    }();
+    DUNIXMLDOMDocumentBuilder_var builder;
+    if (FAILED(CreateDUNIXMLDOMDocumentBuilder(builder)) || !builder) return E_FAIL;
+    DUNUnicodeString written;
+    const HRESULT hr = builder->WriteToString(document, written, names, values);
+    if (FAILED(hr)) return hr;
+    text = std::move(written);
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMXMLUtils::CreateXMLFile(const DUNIDOMDocument_var& document, const DUNUnicodeString& path)
+{
+  if (!document || path.IsEmpty()) return S_OK;
+  return Guarded([&] {
+    DUNUnicodeString text;
+    const HRESULT hr = CreateXMLText(document, text);
+    return FAILED(hr) ? hr : ReplaceFile(path, text);
+  });
+}
+
+// ---- child lookup --------------------------------------------------------------
+
+DUNIDOMNode_var VORWflCMMXMLUtils::FindChildWithTagName(const DUNIDOMNode_var& node, const DUNUnicodeString& tag)
+{
+  if (!node || !IsElementName(tag.view())) return nullptr;
+  DUNIDOMNode_var found;
+  Guarded([&] {
+    // Only the first match is asked for: stop at it rather than collect every
+    // match of the child path. The first child element with the tag is what
+    // the path's first node would be; a node without child paths finds nothing.
+    if (!UseChildWalk() && !DUNIXMLXPathFactory_var(node)) return E_UNEXPECTED;
+    return WalkChildElements(node, tag, [&](const DUNIDOMNode_var& child) {
+      found = child;
+      return false;
+    });
+  });
+  return found;
+}
+
+DUNIDOMNode_var VORWflCMMXMLUtils::GetChildWithTagName(const DUNIDOMElement_var& element,
+                                                       const DUNUnicodeString& tag)
+{
+  if (!element) return nullptr;
+  return FindChildWithTagName(element, tag);
+}
+
+HRESULT VORWflCMMXMLUtils::GetChildNodesByTagName(const DUNIDOMNode_var& node, const DUNUnicodeString& tag,
+                                                  DUNListValDUNBaseUnknown_var& nodes)
+{
+  nodes.RemoveAll();
+  if (!node) return E_FAIL;
+  if (!IsElementName(tag.view())) return S_OK;
+  return Guarded([&] {
+    DUNListValDUNBaseUnknown_var found;
+    if (UseChildWalk())
+    {
+      const HRESULT hr = WalkChildElements(node, tag, [&](const DUNIDOMNode_var& child) {
+        found.Append(DUNBaseUnknown_var(child));
+        return true;
+      });
+      if (SUCCEEDED(hr)) nodes = std::move(found);
+      return S_OK;
+    }
+    DUNIDOMNodeList_var list;
+    HRESULT hr = EvaluateChildPath(node, tag, list);
+    if (FAILED(hr) || !list) return hr;
+    int length = 0;
+    hr = list->GetLength(length);
+    if (FAILED(hr)) return hr;
+    found = DUNListValDUNBaseUnknown_var(length);
+    for (int i = 0; i < length; ++i)
+    {
+      DUNIDOMNode_var item;
+      hr = list->Item(i, item);
+      if (FAILED(hr)) return hr;
+      if (item) found.Append(DUNBaseUnknown_var(std::move(item)));
+    }
+    nodes = std::move(found);
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMXMLUtils::GetNodesByTagName(const DUNIDOMElement_var& element, const DUNUnicodeString& tag,
+                                             DUNIDOMNodeList_var& nodes)
+{
+  nodes = nullptr;
+  if (!element) return E_FAIL;
+  if (!IsElementName(tag.view()))
+  {
+    nodes = DUNIDOMNodeList_var::Adopt(new (std::nothrow) VORWflCMMXMLEmptyNodeList);
+    return nodes ? S_OK : E_OUTOFMEMORY;
+  }
+  return Guarded([&] {
+    DUNIXMLXPathFactory_var paths(element);
+    if (!paths) return E_UNEXPECTED;
+    DUNIXMLXPathResult_var result;
+    if (FAILED(paths->Evaluate(ChildPath(tag), result)) || !result) return E_FAIL;
+    return result->GetNodeList(nodes);
+  });
+}
+
+// ---- text content ----------------------------------------------------------------
+
+HRESULT VORWflCMMXMLUtils::GetTextContent(const DUNIDOMElement_var& element, DUNUnicodeString& text)
+{
+  boolean markup = 0;
+  return GetTextContent(element, text, markup);
+}
+
+HRESULT VORWflCMMXMLUtils::GetTextContent(const DUNIDOMElement_var& element, DUNUnicodeString& text,
+                                          boolean& markup)
+{
+  text = DUNUnicodeString();
+  markup = 0;
+  if (!element) return E_INVALIDARG;
+  return Guarded([&] {
+    DUNUnicodeString content;
+    DUNUnicodeString data;
+    boolean sections = 0;
+    DUNIDOMNode_var child;
+    HRESULT hr = element->GetFirstChild(child);
+    while (SUCCEEDED(hr) && child)
+    {
+      int type = 0;
+      hr = child->GetNodeType(type);
+      if (FAILED(hr)) return hr;
+      if (type == DUNDOM_CDATA_SECTION_NODE || type == DUNDOM_TEXT_NODE)
+      {
+        hr = child->GetNodeValue(data);
+        if (FAILED(hr)) return hr;
+        if (type == DUNDOM_CDATA_SECTION_NODE)
+          sections = 1;
+        else
+          data.Strip(3, U' ').Strip(3, U'\t').Strip(3, U'\n').Strip(3, U'\r');
+        content += data;
+      }
+      DUNIDOMNode_var next;
+      hr = child->GetNextSibling(next);
+      child = std::move(next);
+    }
+    if (FAILED(hr)) return hr;
+    text = std::move(content);
+    markup = sections;
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMXMLUtils::SetTextContent(const DUNIDOMElement_var& element, const DUNUnicodeString& text,
+                                          boolean markup)
+{
+  if (!element) return E_INVALIDARG;
+  return Guarded([&] {
+    DUNIDOMDocument_var document;
+    HRESULT hr = OwnerDocument(element, document);
+    if (FAILED(hr)) return hr;
+    if (markup) return CreateCDATAContent(element, text);
+
+    const DUNUnicodeString clean = CleanString(text);
+    DUNIDOMNode_var child;
+    hr = element->GetFirstChild(child);
+    while (SUCCEEDED(hr) && child)
+    {
+      int type = 0;
+      hr = child->GetNodeType(type);
+      if (FAILED(hr)) return hr;
+      if (type == DUNDOM_TEXT_NODE)
+      {
+        DUNIDOMCharacterData_var data(child);
+        return data ? data->SetData(clean) : E_FAIL;
+      }
+      DUNIDOMNode_var next;
+      hr = child->GetNextSibling(next);
+      child = std::move(next);
+    }
+    if (FAILED(hr)) return hr;
+    return AppendText(document, element, clean);
+  });
+}
+
+HRESULT VORWflCMMXMLUtils::CreateCDATAContent(const DUNIDOMElement_var& element, const DUNUnicodeString& text)
+{
+  if (!element || text.IsEmpty()) return E_INVALIDARG;
+  return Guarded([&] {
+    DUNIDOMDocument_var document;
+    HRESULT hr = OwnerDocument(element, document);
+    if (FAILED(hr)) return hr;
+    // "]]>" would end a section, so it cannot stand inside one: the text is
+    // cut after its "]]", which goes in a text node, and the ">" opens the
+    // next section. All three are ASCII, so the cuts fall between characters.
+    static const DUNUnicodeString brackets("]]");
+    const std::string_view all = text.view();
+    size_t start = 0;
+    for (size_t at = all.find("]]>"); at != std::string_view::npos; at = all.find("]]>", start))
+    {
+      if (at > start)
+      {
+        hr = AppendSection(document, element, all.substr(start, at - start));
+        if (FAILED(hr)) return hr;
+      }
+      hr = AppendText(document, element, brackets);
+      if (FAILED(hr)) return hr;
+      start = at + 2;
+    }
+    return AppendSection(document, element, all.substr(start));
+  });
+}
+
+// ---- attributes and values -------------------------------------------------------
+
+HRESULT VORWflCMMXMLUtils::ReadAttributes(const DUNIDOMElement_var& element, DUNListValDUNUnicodeString& names,
+                                          DUNListValDUNUnicodeString& values, const DUNListValDUNUnicodeString& skip)
+{
+  names.RemoveAll();
+  values.RemoveAll();
+  if (!element) return E_INVALIDARG;
+  return Guarded([&] {
+    DUNIDOMNamedNodeMap_var map;
+    HRESULT hr = element->GetAttributes(map);
+    if (FAILED(hr)) return hr;
+    if (!map) return E_FAIL;
+    int length = 0;
+    hr = map->GetLength(length);
+    if (FAILED(hr)) return hr;
+    DUNListValDUNUnicodeString readNames(length);
+    DUNListValDUNUnicodeString readValues(length);
+    for (int i = 0; i < length; ++i)
+    {
+      DUNIDOMNode_var attribute;
+      hr = map->Item(i, attribute);
+      if (FAILED(hr)) return hr;
+      if (!attribute) continue;
+      DUNUnicodeString name;
+      hr = attribute->GetNodeName(name);
+      if (FAILED(hr)) return hr;
+      if (skip.Locate(name)) continue;
+      DUNUnicodeString value;
+      hr = attribute->GetNodeValue(value);
+      if (FAILED(hr)) return hr;
+      readNames.Append(std::move(name));
+      readValues.Append(std::move(value));
+    }
+    if (readNames.Size() != readValues.Size()) return E_FAIL;
+    names = std::move(readNames);
+    values = std::move(readValues);
+    return S_OK;
+  });
+}
+
+boolean VORWflCMMXMLUtils::BooleanFromString(const DUNUnicodeString& text, boolean defaultValue)
+{
+  if (text.IsEmpty()) return defaultValue;
+  static const DUNUnicodeString yes[] = {DUNUnicodeString("true"), DUNUnicodeString("yes"), DUNUnicodeString("1")};
+  for (const DUNUnicodeString& word : yes)
+    if (text.Compare(word) >= 1) return 1;
+  return 0;
+}
+
+DUNUnicodeString VORWflCMMXMLUtils::StringFromBoolean(boolean value)
+{
+  // Both texts fit the string's inline buffer: nothing to allocate, nothing to fail.
+  return DUNUnicodeString(value == 1 ? "true" : "false");
+}
+
+DUNUnicodeString VORWflCMMXMLUtils::CleanString(const DUNUnicodeString& text)
+{
+  try
+  {
+    DUNUnicodeString clean(text);
+    if (clean.IsAscii()) return clean;
+    static const DUNUnicodeString enDash("\xE2\x80\x93");
+    // A lone byte: the platform matches it only where it is not part of a
+    // well-formed UTF-8 character.
+    static const DUNUnicodeString narrowEnDash("\x96");
+    static const DUNUnicodeString hyphen("-");
+    clean.ReplaceAll(enDash, hyphen);
+    clean.ReplaceAll(narrowEnDash, hyphen);
+    return clean;
+  }
+  catch (...)
+  {
+    // Out of memory: nothing better can be handed back.
+    return DUNUnicodeString();
+  }
+}

@@ -1,0 +1,106 @@
+#ifndef VORTestStubs_H
+#define VORTestStubs_H
+
+// Building blocks of the test doubles: class records declared inline (so a
+// double can live in a header that several test files include), stand-in
+// operations generated from an interface's operation list, and creation.
+//
+//   VOR_TEST_BOA_STUB(I)  declares VORTestBoa_I, a base deriving from I whose
+//                         operations all answer E_NOTIMPL (value 0 for other
+//                         result types); a double derives from it and
+//                         overrides what it uses.
+//   VOR_TEST_TIE_STUB(I)  declares VORTestTie_I, a mixin without base holding
+//                         the same operations as plain members, for the
+//                         interfaces a double serves through TIE adapters.
+// Where two bases of a double name the same operation, the double defines it
+// (or brings the overloads in with using-declarations).
+
+#include "DUNInterface.h"
+#include "DUNMetaClass.h"
+#include "DUNRegistration.h"
+
+#include <new>
+#include <type_traits>
+#include <utility>
+
+template <class R>
+constexpr R VORTestStubResult()
+{
+  if constexpr (std::is_same_v<R, HRESULT>)
+    return E_NOTIMPL;
+  else
+    return R{};
+}
+
+#define VOR_TEST_STUB_OVERRIDE(kind, ret, name, params, args, cv) \
+  VOR_TEST_STUB_OVERRIDE_##kind(ret, name, params, args, cv)
+#define VOR_TEST_STUB_OVERRIDE_VIRTUAL(ret, name, params, args, cv) \
+  ret name params cv override                                      \
+  {                                                                \
+    DUNIgnore args;                                                \
+    return VORTestStubResult<ret>();                               \
+  }
+#define VOR_TEST_STUB_OVERRIDE_DEFAULT(ret, name, params, args, cv)
+#define VOR_TEST_STUB_OVERRIDE_DELETED(ret, name, params, args, cv)
+
+#define VOR_TEST_STUB_MEMBER(kind, ret, name, params, args, cv) VOR_TEST_STUB_MEMBER_##kind(ret, name, params, args, cv)
+#define VOR_TEST_STUB_MEMBER_VIRTUAL(ret, name, params, args, cv) \
+  ret name params cv                                             \
+  {                                                              \
+    DUNIgnore args;                                              \
+    return VORTestStubResult<ret>();                             \
+  }
+#define VOR_TEST_STUB_MEMBER_DEFAULT(ret, name, params, args, cv)
+#define VOR_TEST_STUB_MEMBER_DELETED(ret, name, params, args, cv)
+
+#define VOR_TEST_BOA_STUB(I)            \
+  class VORTestBoa_##I : public I       \
+  {                                     \
+  public:                               \
+    DUN_OPS_##I(VOR_TEST_STUB_OVERRIDE) \
+  };
+
+#define VOR_TEST_TIE_STUB(I)          \
+  class VORTestTie_##I                \
+  {                                   \
+  public:                             \
+    DUN_OPS_##I(VOR_TEST_STUB_MEMBER) \
+  };
+
+// The class record of a double, defined inline: kind 1 (implementation) or 2
+// (extension), its base record and, for an extension, the class it extends.
+#define VOR_TEST_CLASS_RECORD(Class, Kind, BaseMeta, Extended)                                               \
+public:                                                                                                      \
+  static DUNMetaClass* MetaObject()                                                                          \
+  {                                                                                                          \
+    static DUNMetaClass* const meta = fct_RetrieveMetaObject(#Class, Kind, BaseMeta, Extended, "VORTests", \
+                                                             sizeof(Class));                                 \
+    return meta;                                                                                             \
+  }                                                                                                          \
+  static const char* ClassName() { return #Class; }                                                          \
+  DUNMetaClass* GetMetaObject() const override { return MetaObject(); }
+
+#define VOR_TEST_CLASS(Class, BaseMeta) VOR_TEST_CLASS_RECORD(Class, 1, BaseMeta, "DUNNull")
+
+// A new double held with the one reference it was born with.
+template <class T, class... A>
+DUNVar<T> VORTestMake(A&&... args)
+{
+  return DUNVar<T>::Adopt(new T(std::forward<A>(args)...));
+}
+
+// Offers interface I of Impl through a TIE adapter (at load, outside any
+// registration scope, so that every test of the file sees it).
+template <class Impl, template <class> class Tie, class I>
+void VORTestOfferTie()
+{
+  DUNFillDictionary(Impl::MetaObject(), I::MetaObject(), &DUNCreateTie<Impl, Tie>, nullptr, 1);
+}
+
+template <class Impl, class I>
+void VORTestOfferBoa()
+{
+  DUNFillDictionary(Impl::MetaObject(), I::MetaObject(), &DUNCreateBoa<Impl, I>, nullptr, 1);
+}
+
+#endif
