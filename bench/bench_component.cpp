@@ -12,6 +12,8 @@
 DUN_DECLARE_INTERFACE(IBenchRead, DUNBaseUnknown)
 #define DUN_OPS_IBenchEdit(OP) OP(VIRTUAL, void, Set, (int v), (v), )
 DUN_DECLARE_INTERFACE(IBenchEdit, IBenchRead)
+#define DUN_OPS_IBenchNever(OP) OP(VIRTUAL, int, Never, (), (), )
+DUN_DECLARE_INTERFACE(IBenchNever, DUNBaseUnknown)
 
 namespace
 {
@@ -55,6 +57,20 @@ void BM_QueryHeldInterface(benchmark::State& state)
   }
 }
 BENCHMARK(BM_QueryHeldInterface);
+
+// The event walk asks each object for interfaces it mostly does not offer.
+void BM_QueryNotOffered(benchmark::State& state)
+{
+  DUNBaseUnknown_var obj = MakeThing();
+  IBenchRead_var warm = obj;
+  for (auto _ : state)
+  {
+    void* p = nullptr;
+    HRESULT hr = obj->QueryInterface(IID_IBenchNever, &p);
+    benchmark::DoNotOptimize(hr);
+  }
+}
+BENCHMARK(BM_QueryNotOffered);
 
 void BM_FirstQueryOfNewObject(benchmark::State& state)
 {

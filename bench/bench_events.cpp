@@ -121,4 +121,26 @@ void BM_FireEventSubscriberThreeLevelsUp(benchmark::State& state)
   RemoveSubscriberCallbacks(chain.top.get(), chain.top.get());
 }
 BENCHMARK(BM_FireEventSubscriberThreeLevelsUp);
+
+// The same, with a callback on an object outside the chain as well: the walk
+// cannot stop at the subscriber, and asks the top for an object above it too.
+void BM_FireEventSubscriberThreeLevelsUpAndElsewhere(benchmark::State& state)
+{
+  BenchChain chain;
+  DUNVar<BenchTop> elsewhere = DUNVar<BenchTop>::Adopt(new BenchTop);
+  AddCallback(chain.top.get(), chain.top.get(), VORWflCMMValueChangeEvent::ClassName(), &BenchTop::OnEvent, nullptr);
+  AddCallback(elsewhere.get(), elsewhere.get(), VORWflCMMValueChangeEvent::ClassName(), &BenchTop::OnEvent, nullptr);
+  VORWflCMMValueChangeEvent::State before, after;
+  before.value = "1";
+  after.value = "2";
+  for (auto _ : state)
+  {
+    HRESULT hr = VORWflCMMValueChangeEvent::FireEvent(chain.value.get(), VORWflCMMValueChangeEvent::KindValue,
+                                                      chain.value.get(), nullptr, before, after);
+    benchmark::DoNotOptimize(hr);
+  }
+  RemoveSubscriberCallbacks(chain.top.get(), chain.top.get());
+  RemoveSubscriberCallbacks(elsewhere.get(), elsewhere.get());
+}
+BENCHMARK(BM_FireEventSubscriberThreeLevelsUpAndElsewhere);
 }  // namespace

@@ -63,6 +63,10 @@ public:
 
   // Marks: the object appears in the callback table, so its death must purge it.
   void DUNMarkInCallbackTable() { _flags |= kInCallbacks; }
+  // Whether callbacks are registered on this implementation object. Kept by the
+  // callback table and read inline, so that a walk passes the objects nobody
+  // listens to without a call.
+  bool DUNIsPublisher() const { return (_flags & kPublisher) != 0; }
 
 protected:
   // For extension instances: every count, query and identity goes to `outer`.
@@ -75,6 +79,7 @@ private:
 
   static constexpr uint8_t kInCallbacks = 1;
   static constexpr uint8_t kDying = 2;
+  static constexpr uint8_t kPublisher = 4;
 
   void DUNOnLastRelease();
   void DUNDestroyCompanions();
@@ -84,6 +89,16 @@ private:
   DUNObjectData* _data = nullptr;
   DUNBaseUnknown* _outer = nullptr;
 };
+
+// Asks the object for each of `iids` in turn and answers the index of the first
+// one it offers, with that interface in *out (one reference the caller owns), or
+// -1 with *out null. What an object of a class answered is kept per class record
+// and C++ type until the registry changes, so that later objects of the class
+// are asked for that one interface only (or for none). An object whose answers
+// are not its class's (one that kept an answer the registry has withdrawn since,
+// or that refuses what its class offers) is still asked in turn. The list is
+// known by its address: pass a table that lives as long as the process.
+int DUNQueryFirstOf(DUNBaseUnknown* object, const DUNIID* const* iids, int count, void** out);
 
 // True when both point to the same implementation object (or both are null).
 inline bool DUNSameObject(const DUNBaseUnknown* a, const DUNBaseUnknown* b)

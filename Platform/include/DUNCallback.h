@@ -9,6 +9,7 @@
 // itself, or add and remove callbacks, from inside a callback and from its
 // destructor. The table is meant for one thread at a time, like the model.
 
+#include <atomic>
 #include <cstring>
 
 #include "DUNBaseUnknown.h"
@@ -51,16 +52,33 @@ int RemoveSubscriberCallbacks(DUNBaseUnknown* publisher, DUNBaseUnknown* subscri
 // Removes one callback by the id AddCallback answered; 1 when removed.
 int RemoveCallback(DUNBaseUnknown* publisher, unsigned long id);
 
+// The number of callbacks registered in the process. Read inline, so that the
+// check firing code makes before anything else is one load. These counters are
+// written by the callback table only.
+extern std::atomic<long> DUNCallbackCount;
+
+// How many objects have callbacks registered on them, and how often that set
+// has changed. A walk that has passed as many of them as there are, with no
+// change since it began, has passed them all and can stop.
+extern std::atomic<long> DUNCallbackPublisherCount;
+extern std::atomic<unsigned long> DUNCallbackPublisherChanges;
+
 // Whether any callback is registered anywhere in the process: firing code asks
 // first and skips all work when nobody listens.
-bool DUNHasAnyCallback();
+inline bool DUNHasAnyCallback() { return DUNCallbackCount.load(std::memory_order_relaxed) > 0; }
 // Whether any callback is registered on this publisher (by implementation object).
 bool DUNHasCallbacks(DUNBaseUnknown* publisher);
+
+// What DUNDispatchCallbacks calls once some callback exists in the process.
+void DUNDispatchRegisteredCallbacks(DUNBaseUnknown* publisher, const char* eventClassName, void* event);
 
 // Calls, in registration order, every callback on publisher for exactly this
 // event class name. Callbacks added meanwhile are not called by this dispatch;
 // callbacks removed meanwhile are not called any more.
-void DUNDispatchCallbacks(DUNBaseUnknown* publisher, const char* eventClassName, void* event);
+inline void DUNDispatchCallbacks(DUNBaseUnknown* publisher, const char* eventClassName, void* event)
+{
+  if (DUNHasAnyCallback()) DUNDispatchRegisteredCallbacks(publisher, eventClassName, event);
+}
 
 // The object has died: its entries, as publisher or subscriber, go.
 void DUNPurgeCallbacks(DUNBaseUnknown* identity);

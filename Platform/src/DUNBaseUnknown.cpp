@@ -1,6 +1,7 @@
 #include "DUNBaseUnknown.h"
 
 #include <cstring>
+#include <utility>
 
 #include "DUNCallback.h"
 #include "DUNMetaClass.h"
@@ -65,14 +66,13 @@ void DUNBaseUnknown::DUNDestroyCompanions()
 {
   if (!_data) return;
   // Take the lists out first: a companion's destructor must not find them.
-  std::vector<DUNObjectData::Adapter> adapters;
-  std::vector<DUNObjectData::Extension> extensions;
-  adapters.swap(_data->adapters);
-  extensions.swap(_data->extensions);
+  DUNInlineList<DUNObjectData::Adapter, 2> adapters(std::move(_data->adapters));
+  DUNInlineList<DUNObjectData::Extension, 1> extensions(std::move(_data->extensions));
   _data->answers.clear();
-  for (auto it = adapters.rbegin(); it != adapters.rend(); ++it) delete it->adapter;
-  for (auto it = extensions.rbegin(); it != extensions.rend(); ++it)
+  for (auto* it = adapters.end(); it != adapters.begin();) delete (--it)->adapter;
+  for (auto* it = extensions.end(); it != extensions.begin();)
   {
+    --it;
     DUNObjectData::SetOuter(it->instance, nullptr);
     delete it->instance;
   }

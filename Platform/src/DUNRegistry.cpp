@@ -1,8 +1,11 @@
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -23,15 +26,87 @@ struct Resolution
     Extension,
   };
   Kind kind = None;
+  // For a list of identifiers (DUNQueryFirstOf): the index of the first one
+  // answered, or -1, by objects of this C++ type.
+  int first = -1;
+  const std::type_info* type = nullptr;
   DUNAdapterCreateFn adapter = nullptr;
   DUNMetaClass* extension = nullptr;
   DUNExtensionCreateFn create = nullptr;
 };
 
+// What one class record resolved, failed queries included, for one registry
+// generation. Open addressing on the address of the identifier (or of the
+// identifier list), at most a quarter full so that probes stay short. Readers
+// take no lock: a slot, once its key is published, never changes, and the
+// writer (under the registry lock) fills a free slot's resolution before it
+// publishes the key. A full cache is replaced by a larger copy; the old one is
+// kept, since a reader may still be looking at it.
 struct ResolutionCache
 {
   unsigned long long generation;
-  std::vector<std::pair<const DUNIID*, Resolution>> items;
+  unsigned shift;  // 64 - log2(capacity)
+  size_t mask;     // capacity - 1
+  size_t count;    // the writer's
+  // Then, in the same block: the keys (null: free), then the resolutions, so
+  // that a probe is few dependent loads and touches keys only.
+
+  std::atomic<const void*>* Keys() { return reinterpret_cast<std::atomic<const void*>*>(this + 1); }
+  const std::atomic<const void*>* Keys() const
+  {
+    return reinterpret_cast<const std::atomic<const void*>*>(this + 1);
+  }
+  Resolution* Values() { return reinterpret_cast<Resolution*>(Keys() + mask + 1); }
+  const Resolution* Values() const { return reinterpret_cast<const Resolution*>(Keys() + mask + 1); }
+
+  size_t Capacity() const { return mask + 1; }
+  size_t Home(const void* key) const
+  {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  const Resolution* Find(const void* key) const
+  {
+    const std::atomic<const void*>* keys = Keys();
+    for (size_t i = Home(key);; i = (i + 1) & mask)
+    {
+      const void* k = keys[i].load(std::memory_order_acquire);
+      if (k == key) return Values() + i;
+      if (!k) return nullptr;
+    }
+  }
+  // Under the registry lock; false when full.
+  bool Put(const void* key, const Resolution& r)
+  {
+    if (4 * (count + 1) > Capacity()) return false;
+    std::atomic<const void*>* keys = Keys();
+    size_t i = Home(key);
+    while (keys[i].load(std::memory_order_relaxed)) i = (i + 1) & mask;
+    Values()[i] = r;
+    keys[i].store(key, std::memory_order_release);
+    ++count;
+    return true;
+  }
+  // A copy of `old` (when given) with room for as many again.
+  static ResolutionCache* Make(unsigned long long generation, const ResolutionCache* old)
+  {
+    static_assert(sizeof(ResolutionCache) % alignof(Resolution) == 0);
+    static_assert(sizeof(std::atomic<const void*>) == sizeof(void*) && alignof(Resolution) <= alignof(void*));
+    const size_t need = 2 * ((old ? old->count : 0) + 1);
+    unsigned bits = 3;
+    while ((size_t{1} << bits) < 4 * need) ++bits;
+    const size_t capacity = size_t{1} << bits;
+    void* block = ::operator new(sizeof(ResolutionCache) + capacity * (sizeof(void*) + sizeof(Resolution)));
+    auto* c = new (block) ResolutionCache{generation, 64 - bits, capacity - 1, 0};
+    for (size_t i = 0; i < capacity; ++i)
+    {
+      new (c->Keys() + i) std::atomic<const void*>(nullptr);
+      new (c->Values() + i) Resolution();
+    }
+    if (old)
+      for (size_t i = 0; i < old->Capacity(); ++i)
+        if (const void* k = old->Keys()[i].load(std::memory_order_relaxed)) c->Put(k, old->Values()[i]);
+    return c;
+  }
 };
 
 struct ExtensionRegistration
@@ -43,6 +118,10 @@ struct ExtensionRegistration
 };
 
 const char* Safe(const char* s) { return s ? s : ""; }
+
+// Bumped by every registry change, which drops every class's cache at once.
+// Outside the registry object so that the query fast path needs no guard.
+std::atomic<unsigned long long> g_generation{1};
 }  // namespace
 
 class DUNRegistryImpl
@@ -62,11 +141,10 @@ public:
   std::unordered_map<std::string, DUNCreateFn> creators;
   std::unordered_map<std::string, std::vector<ExtensionRegistration>> extensions;
   std::unordered_map<std::string, DUNCreateFn> externals;
-  std::atomic<unsigned long long> generation{1};
   std::vector<std::vector<std::function<void()>>*> scopes;
   std::vector<ResolutionCache*> retired;  // kept: a reader may still look at one
 
-  void Changed() { generation.fetch_add(1, std::memory_order_acq_rel); }
+  void Changed() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
 
   void Log(std::function<void()> undo)
   {
@@ -243,23 +321,48 @@ public:
     return r;
   }
 
+  // The query fast path missed: resolve under the lock and publish a larger cache.
   Resolution Lookup(DUNMetaClass* meta, const DUNIID* iid)
   {
-    unsigned long long gen = generation.load(std::memory_order_acquire);
-    auto* cache = static_cast<ResolutionCache*>(meta->_cache.load(std::memory_order_acquire));
-    if (cache && cache->generation == gen)
-      for (const auto& item : cache->items)
-        if (item.first == iid) return item.second;
     std::lock_guard<std::recursive_mutex> g(mutex);
-    gen = generation.load(std::memory_order_acquire);
-    cache = static_cast<ResolutionCache*>(meta->_cache.load(std::memory_order_acquire));
+    const unsigned long long gen = g_generation.load(std::memory_order_acquire);
+    if (const Resolution* known = Cached(meta, iid, gen)) return *known;  // another thread was first
     Resolution r = Compute(meta, iid);
-    auto* fresh = new ResolutionCache{gen, {}};
-    if (cache && cache->generation == gen) fresh->items = cache->items;
-    fresh->items.emplace_back(iid, r);
+    Publish(meta, iid, gen, r);
+    return r;
+  }
+
+  // Keeps what instances of the class answered for a list of identifiers, unless
+  // the registry has changed since they were asked.
+  void RememberFirst(DUNMetaClass* meta, const void* list, unsigned long long askedIn, int first,
+                     const std::type_info* type)
+  {
+    std::lock_guard<std::recursive_mutex> g(mutex);
+    if (g_generation.load(std::memory_order_acquire) != askedIn || Cached(meta, list, askedIn)) return;
+    Resolution r;
+    r.first = first;
+    r.type = type;
+    Publish(meta, list, askedIn, r);
+  }
+
+  // What the class record has cached for this generation, or null. No lock.
+  static const Resolution* Cached(const DUNMetaClass* meta, const void* key, unsigned long long gen)
+  {
+    auto* cache = static_cast<const ResolutionCache*>(meta->_cache.load(std::memory_order_acquire));
+    return cache && cache->generation == gen ? cache->Find(key) : nullptr;
+  }
+
+private:
+  // Under the lock.
+  void Publish(DUNMetaClass* meta, const void* key, unsigned long long gen, const Resolution& r)
+  {
+    auto* cache = static_cast<ResolutionCache*>(meta->_cache.load(std::memory_order_acquire));
+    const bool current = cache && cache->generation == gen;
+    if (current && cache->Put(key, r)) return;
+    ResolutionCache* fresh = ResolutionCache::Make(gen, current ? cache : nullptr);
+    fresh->Put(key, r);
     meta->_cache.store(fresh, std::memory_order_release);
     if (cache) retired.push_back(cache);
-    return r;
   }
 };
 
@@ -545,12 +648,45 @@ DUNMetaClass* DUNObject::GetMetaObject() const { return _lateMeta; }
 
 // --- query ---
 
-HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void** out)
+namespace
 {
-  DUNMetaClass* meta = object->GetMetaObject();
-  if (!meta) return E_NOINTERFACE;
-  Resolution r = DUNRegistryImpl::Get().Lookup(meta, &iid);
+// An adapter or extension answer: found among what the object keeps, or made
+// and kept now.
+[[gnu::noinline]] HRESULT Attach(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out)
+{
+  DUNObjectData& data = DUNObjectData::Of(object);
+  DUNBaseUnknown* target = object;
+  if (r.kind == Resolution::Extension)
+  {
+    target = nullptr;
+    for (const DUNObjectData::Extension& e : data.extensions)
+      if (e.meta == r.extension) target = e.instance;
+    if (!target)
+    {
+      if (!r.create) return E_NOINTERFACE;
+      target = r.create(object);
+      if (!target) return E_OUTOFMEMORY;
+      DUNObjectData::SetOuter(target, object);
+      data.extensions.push_back({r.extension, target});
+    }
+  }
   DUNBaseUnknown* answer = nullptr;
+  for (const DUNObjectData::Adapter& a : data.adapters)
+    if (a.fn == r.adapter && a.target == target) answer = a.adapter;
+  if (!answer)
+  {
+    answer = r.adapter(target);
+    if (!answer) return E_OUTOFMEMORY;
+    if (answer != target) data.adapters.push_back({r.adapter, target, answer});
+  }
+  data.answers.push_back({&iid, answer});
+  object->AddRef();
+  *out = answer;
+  return S_OK;
+}
+
+inline HRESULT Answer(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out)
+{
   switch (r.kind)
   {
     case Resolution::None:
@@ -562,36 +698,84 @@ HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void*
       return S_OK;
     case Resolution::Dictionary:
     case Resolution::Extension:
-    {
-      DUNObjectData& data = DUNObjectData::Of(object);
-      DUNBaseUnknown* target = object;
-      if (r.kind == Resolution::Extension)
-      {
-        target = nullptr;
-        for (const DUNObjectData::Extension& e : data.extensions)
-          if (e.meta == r.extension) target = e.instance;
-        if (!target)
-        {
-          if (!r.create) return E_NOINTERFACE;
-          target = r.create(object);
-          if (!target) return E_OUTOFMEMORY;
-          DUNObjectData::SetOuter(target, object);
-          data.extensions.push_back({r.extension, target});
-        }
-      }
-      for (const DUNObjectData::Adapter& a : data.adapters)
-        if (a.fn == r.adapter && a.target == target) answer = a.adapter;
-      if (!answer)
-      {
-        answer = r.adapter(target);
-        if (!answer) return E_OUTOFMEMORY;
-        if (answer != target) data.adapters.push_back({r.adapter, target, answer});
-      }
       break;
-    }
   }
-  DUNObjectData::Of(object).answers.push_back({&iid, answer});
-  object->AddRef();
-  *out = answer;
-  return S_OK;
+  return Attach(object, iid, r, out);
+}
+
+// The class has not been asked for this interface since the registry changed.
+[[gnu::noinline]] HRESULT ResolveAfterLookup(DUNBaseUnknown* object, DUNMetaClass* meta, const DUNIID& iid, void** out)
+{
+  const Resolution r = DUNRegistryImpl::Get().Lookup(meta, &iid);
+  return Answer(object, iid, r, out);
+}
+}  // namespace
+
+// Kept lean: failed queries and answers by the object itself come here on
+// every call, and the walk of an event up its owners makes many of them.
+HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void** out)
+{
+  DUNMetaClass* meta = object->GetMetaObject();
+  if (!meta) return E_NOINTERFACE;
+  const unsigned long long gen = g_generation.load(std::memory_order_acquire);
+  if (const Resolution* known = DUNRegistryImpl::Cached(meta, &iid, gen)) return Answer(object, iid, *known, out);
+  return ResolveAfterLookup(object, meta, iid, out);
+}
+
+// --- the first of several interfaces ---
+
+namespace
+{
+int AskEachInTurn(DUNBaseUnknown* object, const DUNIID* const* iids, int count, void** out)
+{
+  for (int i = 0; i < count; ++i)
+    if (iids[i] && object->QueryInterface(*iids[i], out) >= 0 && *out) return i;
+  *out = nullptr;
+  return -1;
+}
+
+// Whether the object keeps an answer of its own for one of the first `count`:
+// an answer made before the registry withdrew it outlives the withdrawal.
+bool KeepsAnswerAmong(const DUNBaseUnknown* object, const DUNIID* const* iids, int count)
+{
+  const DUNObjectData* data = DUNObjectData::Find(object);
+  if (!data) return false;
+  for (const DUNObjectData::Answer& a : data->answers)
+    for (int i = 0; i < count; ++i)
+      if (a.iid == iids[i]) return true;
+  return false;
+}
+}  // namespace
+
+int DUNQueryFirstOf(DUNBaseUnknown* object, const DUNIID* const* iids, int count, void** out)
+{
+  if (!out) return -1;
+  *out = nullptr;
+  if (!object || !iids || count <= 0) return -1;
+  // Remembered per class record and C++ type: the record decides what the
+  // registry offers, the type whether its query answers otherwise. Not for an
+  // extension instance, which answers for the object it extends, nor for an
+  // adapter, whose record and type serve every class that inherits the entry.
+  DUNMetaClass* meta = DUNObjectData::OuterOf(object) ? nullptr : object->GetMetaObject();
+  if (!meta || meta->GetKind() == DUNMetaClass::Adapter) return AskEachInTurn(object, iids, count, out);
+  const std::type_info* type = &typeid(*object);
+  const unsigned long long gen = g_generation.load(std::memory_order_acquire);
+  if (const Resolution* known = DUNRegistryImpl::Cached(meta, iids, gen))
+  {
+    const int first = known->first;
+    if (known->type == type && first < count && !KeepsAnswerAmong(object, iids, first < 0 ? count : first))
+    {
+      if (first < 0) return -1;
+      if (object->QueryInterface(*iids[first], out) >= 0 && *out) return first;
+      *out = nullptr;
+    }
+    // Another type under the same record, or an object that answers otherwise
+    // than the one asked before.
+    return AskEachInTurn(object, iids, count, out);
+  }
+  // Nothing before `first` answered, not even from the object's own answers, so
+  // neither the registry nor the type's query offers those for this generation.
+  const int first = AskEachInTurn(object, iids, count, out);
+  DUNRegistryImpl::Get().RememberFirst(meta, iids, gen, first, type);
+  return first;
 }

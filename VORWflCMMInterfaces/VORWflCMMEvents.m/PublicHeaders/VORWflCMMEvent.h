@@ -32,6 +32,7 @@
 // release is not delivered.
 
 #include "DUNBaseUnknown.h"
+#include "DUNCallback.h"
 #include "DUNResult.h"
 
 class VORWflCMMEvent
@@ -41,8 +42,8 @@ public:
   VORWflCMMEvent& operator=(const VORWflCMMEvent&) = delete;
 
   static const char* ClassName() { return "VORWflCMMEvent"; }
-  // Whether any callback is registered in the process.
-  static bool HasSubscribers();
+  // Whether any callback is registered in the process. Inline: every edit asks.
+  static bool HasSubscribers() { return DUNHasAnyCallback(); }
 
   // The implementation object that changed.
   DUNBaseUnknown* GetSource() const { return _source; }

@@ -25,48 +25,94 @@ namespace
 // walk on.
 constexpr int kMaxDepth = 64;
 
+// The catalogue interfaces that lead to the object above, in the order they
+// are tried: a flow item first, then a workflow, then the owned kinds.
+const DUNIID* const kParentFaces[] = {
+    &IID_VORIWflCMMFlowItem,
+    &IID_VORIWflCMMWorkflow,
+    &IID_VORIWflCMMValue,
+    &IID_VORIWflCMMLimit,
+    &IID_VORIWflCMMExpression,
+    &IID_VORIWflCMMVariable,
+    &IID_VORIWflCMMParameter,
+    &IID_VORIWflCMMProperty,
+    &IID_VORIWflCMMPropertySet,
+    &IID_VORIWflCMMExtensionConfig,
+    &IID_VORIWflCMMAppData,
+    &IID_VORIWflCMMIString,
+    &IID_VORIWflCMMContentReference,
+};
+constexpr int kParentFaceCount = static_cast<int>(sizeof(kParentFaces) / sizeof(kParentFaces[0]));
+
 template <class I>
-bool ParentThrough(DUNBaseUnknown* object, DUNBaseUnknown_var& parent)
+void ParentThrough(void* face, DUNBaseUnknown_var& parent)
 {
-  DUNVar<I> face = object;
-  if (!face) return false;
-  face->GetParent(parent);
-  return true;
+  DUNVar<I>::Adopt(static_cast<I*>(face))->GetParent(parent);
 }
 
 // The object above, through catalogue interfaces only, so that classes of
-// other libraries are walked as well as ours.
+// other libraries are walked as well as ours. The platform remembers per class
+// which interface answers, so an object is asked once, not once per kind.
 DUNBaseUnknown_var Above(DUNBaseUnknown* object)
 {
   DUNBaseUnknown_var parent;
-  if (VORIWflCMMFlowItem_var item = object)
+  void* face = nullptr;
+  switch (DUNQueryFirstOf(object, kParentFaces, kParentFaceCount, &face))
   {
-    item->GetParent(parent);
-    if (!parent)
+    case 0:
     {
-      VORIWflCMMWorkflow_var workflow;
-      item->GetWorkflow(workflow);
-      parent = workflow;
+      auto item = VORIWflCMMFlowItem_var::Adopt(static_cast<VORIWflCMMFlowItem*>(face));
+      item->GetParent(parent);
+      if (!parent)
+      {
+        VORIWflCMMWorkflow_var workflow;
+        item->GetWorkflow(workflow);
+        parent = workflow;
+      }
+      break;
     }
-    return parent;
+    case 1:
+      VORIWflCMMWorkflow_var::Adopt(static_cast<VORIWflCMMWorkflow*>(face))->GetParentOfWorkflow(parent);
+      break;
+    case 2:
+      ParentThrough<VORIWflCMMValue>(face, parent);
+      break;
+    case 3:
+      ParentThrough<VORIWflCMMLimit>(face, parent);
+      break;
+    case 4:
+      ParentThrough<VORIWflCMMExpression>(face, parent);
+      break;
+    case 5:
+      ParentThrough<VORIWflCMMVariable>(face, parent);
+      break;
+    case 6:
+      ParentThrough<VORIWflCMMParameter>(face, parent);
+      break;
+    case 7:
+      ParentThrough<VORIWflCMMProperty>(face, parent);
+      break;
+    case 8:
+      ParentThrough<VORIWflCMMPropertySet>(face, parent);
+      break;
+    case 9:
+      ParentThrough<VORIWflCMMExtensionConfig>(face, parent);
+      break;
+    case 10:
+      ParentThrough<VORIWflCMMAppData>(face, parent);
+      break;
+    case 11:
+      ParentThrough<VORIWflCMMIString>(face, parent);
+      break;
+    case 12:
+      ParentThrough<VORIWflCMMContentReference>(face, parent);
+      break;
+    default:
+      break;
   }
-  if (VORIWflCMMWorkflow_var workflow = object)
-  {
-    workflow->GetParentOfWorkflow(parent);
-    return parent;
-  }
-  (void)(ParentThrough<VORIWflCMMValue>(object, parent) || ParentThrough<VORIWflCMMLimit>(object, parent) ||
-         ParentThrough<VORIWflCMMExpression>(object, parent) || ParentThrough<VORIWflCMMVariable>(object, parent) ||
-         ParentThrough<VORIWflCMMParameter>(object, parent) || ParentThrough<VORIWflCMMProperty>(object, parent) ||
-         ParentThrough<VORIWflCMMPropertySet>(object, parent) ||
-         ParentThrough<VORIWflCMMExtensionConfig>(object, parent) || ParentThrough<VORIWflCMMAppData>(object, parent) ||
-         ParentThrough<VORIWflCMMIString>(object, parent) ||
-         ParentThrough<VORIWflCMMContentReference>(object, parent));
   return parent;
 }
 }  // namespace
-
-bool VORWflCMMEvent::HasSubscribers() { return DUNHasAnyCallback(); }
 
 bool VORWflCMMEventNamesEqual(const char* a, const char* b)
 {
@@ -82,6 +128,10 @@ void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
 
   DUNBaseUnknown* visited[kMaxDepth];
   int depth = 0;
+  // Publishers passed so far; while the set of publishers stays as it was when
+  // the walk began, passing as many as there are means nobody above listens.
+  const unsigned long publishersAtStart = DUNCallbackPublisherChanges.load(std::memory_order_relaxed);
+  long publishersPassed = 0;
   // The caller keeps the source alive; each object above is held while its
   // callbacks run, since a callback may detach it from its owner.
   DUNBaseUnknown* current = source;
@@ -91,8 +141,15 @@ void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
     DUNBaseUnknown* identity = current->GetImpl(0);
     if (std::find(visited, visited + depth, identity) != visited + depth) break;  // a cycle
     visited[depth++] = identity;
-    if (DUNHasCallbacks(identity)) DUNDispatchCallbacks(identity, event._className, &event);
+    if (identity->DUNIsPublisher())
+    {
+      ++publishersPassed;
+      DUNDispatchCallbacks(identity, event._className, &event);
+    }
     if (!DUNHasAnyCallback()) break;  // the last subscriber left meanwhile
+    if (publishersPassed == DUNCallbackPublisherCount.load(std::memory_order_relaxed) &&
+        DUNCallbackPublisherChanges.load(std::memory_order_relaxed) == publishersAtStart)
+      break;
     held = Above(identity);
     current = held;
   }
