@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DUNRegistration.h"
@@ -30,7 +31,7 @@ class RecordingValue : public DUNBaseUnknown
 {
   DUNDeclareClass
 public:
-  mutable std::vector<std::string> calls;
+  mutable std::vector<std::string_view> calls;  // literals: static storage
   DUN_OPS_VORIWflCMMValue(VORTEST_RECORD)
 };
 DUNRegisterClass(RecordingValue, 1, nullptr, "VORTests", TIE(VORIWflCMMEditValue), CREATE)
@@ -39,7 +40,7 @@ class RecordingFlowItem : public DUNBaseUnknown
 {
   DUNDeclareClass
 public:
-  mutable std::vector<std::string> calls;
+  mutable std::vector<std::string_view> calls;  // literals: static storage
   DUN_OPS_VORIWflCMMFlowItem(VORTEST_RECORD)
 };
 DUNRegisterClass(RecordingFlowItem, 1, nullptr, "VORTests", TIE(VORIWflCMMFlowItem), CREATE)
@@ -78,7 +79,7 @@ TEST(CatalogueAdapters, OverloadsReachTheirOwnMember)
   edit->SetValue(static_cast<const boolean&>(flag));
   edit->SetValue(2.5);
   edit->SetValue(2);
-  EXPECT_EQ((std::vector<std::string>{
+  EXPECT_EQ((std::vector<std::string_view>{
                 "GetValue(DUNUnicodeString & value) ", "GetValue(boolean & value) ", "GetValue(double& value) ",
                 "GetValue(int& value) ", "SetValue(const DUNUnicodeString& value) ",
                 "SetValue(const boolean& value) ", "SetValue(double value) ", "SetValue(int value) "}),
@@ -96,7 +97,7 @@ TEST(CatalogueAdapters, ConstOperationsAndOverloadsOnOutArguments)
   constItem->GetParent(container);
   constItem->GetParent(any);
   EXPECT_EQ(0, constItem->GetNumberOfParameters());
-  EXPECT_EQ((std::vector<std::string>{"GetParent(VORIWflCMMFlowItemContainer_var & parent) const",
+  EXPECT_EQ((std::vector<std::string_view>{"GetParent(VORIWflCMMFlowItemContainer_var & parent) const",
                                       "GetParent(DUNBaseUnknown_var & parent) const",
                                       "GetNumberOfParameters() const"}),
             impl->calls);
