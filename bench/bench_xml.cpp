@@ -343,6 +343,43 @@ void BM_XMLRatio(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_XMLRatio, ServiceParseWalk)->Name("BM_XMLRatioSiblingWalk")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_XMLRatio, ServiceParseWalkLists)->Name("BM_XMLRatioListWalk")->Unit(benchmark::kMillisecond);
 
+// Parsing alone, as the ratio above: what the service adds to the parser's
+// work (its checks of the parsed tree) without any walk.
+void BM_XMLRatioParseOnly(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  const Model& m = TheModel();
+  auto raw = [&] {
+    pugi::xml_document doc;
+    return doc.load_buffer(m.text.data(), m.text.size(), pugi::parse_default, pugi::encoding_utf8) ? 1 : 0;
+  };
+  auto ours = [&] { return Parse(m.unicode) ? 1 : 0; };
+  if (raw() != 1 || ours() != 1)
+  {
+    state.SkipWithError("a parse failed");
+    return;
+  }
+  auto timed = [](auto&& f) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  double rawSeconds = 0, oursSeconds = 0;
+  bool rawFirst = true;
+  for (auto _ : state)
+  {
+    if (rawFirst) rawSeconds += timed(raw);
+    oursSeconds += timed(ours);
+    if (!rawFirst) rawSeconds += timed(raw);
+    rawFirst = !rawFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = rawSeconds / n * 1e3;
+  state.counters["ours_ms"] = oursSeconds / n * 1e3;
+  state.counters["ratio"] = oursSeconds / rawSeconds;
+}
+BENCHMARK(BM_XMLRatioParseOnly)->Unit(benchmark::kMillisecond);
+
 // The lookup the model readers make for every child: "./" + tag.
 void BM_XMLChildPathLookup(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,26 @@ public:
   DUNUnicodeString& operator=(const DUNUnicodeString&) = default;
   DUNUnicodeString& operator=(DUNUnicodeString&&) noexcept = default;
   DUNUnicodeString& operator=(const char* utf8);
+  // Replaces the text by `bytes` bytes at `utf8` (null: the empty text). Inline
+  // and into the buffer already held: readers copy a name or value per node.
+  DUNUnicodeString& Assign(const char* utf8, size_t bytes)
+  {
+    const std::less<const char*> before;
+    const char* own = _text.data();
+    if (!utf8)
+      _text.clear();
+    else if (before(utf8, own) || !before(utf8, own + _text.capacity()))
+    {
+      // Not a part of this text: emptied and appended, which inlines to a copy
+      // when the buffer is large enough (assign takes a general replace).
+      _text.clear();
+      _text.append(utf8, bytes);
+    }
+    else
+      _text.assign(utf8, bytes);
+    _asciiState = _text.empty() ? 1 : -1;
+    return *this;
+  }
 
   // Characters (code points), not bytes.
   int GetLengthInChar() const;

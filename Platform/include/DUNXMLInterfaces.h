@@ -16,6 +16,9 @@
 //   of nodes compares handles; IsSameNode compares the nodes. A node list or
 //   attribute map may give out again, for another item, a handle that nobody
 //   holds any more (handles held at the same time are always distinct).
+//   Likewise any handle, list or map that nobody holds any more may come back
+//   from a later call, for another node; never one that a weak reference or a
+//   callback entry refers to.
 // - Node lists from GetChildNodes and GetElementsByTagName, and attribute
 //   maps, are live: they follow changes made after they were obtained. Lists
 //   from a child-path evaluation are a snapshot.

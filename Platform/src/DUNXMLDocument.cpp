@@ -1,6 +1,9 @@
 #include "DUNXMLDocument.h"
 
+#include <array>
 #include <cstring>
+
+namespace Links = DUNXMLLinks;
 
 // --- class records ----------------------------------------------------------
 
@@ -38,7 +41,7 @@ inline bool HasNul(const DUNUnicodeString& s) { return s.view().find('\0') != st
 
 inline HRESULT Copied(DUNUnicodeString& out, const char* text)
 {
-  out = text;
+  out.Assign(text, std::strlen(text));
   return out.IsEmpty() ? S_FALSE : S_OK;
 }
 
@@ -53,20 +56,22 @@ HRESULT Adopt(DUNVar<I>& out, I* p)
   return hr;
 }
 
-// A node handle as the interface I (a handle always offers its own interfaces).
-template <class I>
-HRESULT WrapAs(DUNXMLDocCore* core, DUNXMLNodePtr n, DUNVar<I>& out)
+// A handle of a known class, without a query.
+template <class Impl, class I>
+HRESULT WrapTyped(DUNXMLDocCore* core, DUNXMLNodePtr n, DUNVar<I>& out)
 {
-  DUNIDOMNode* node = n ? DUNXMLWrapNode(core, n) : nullptr;
-  void* p = nullptr;
-  HRESULT hr = n ? E_OUTOFMEMORY : S_FALSE;
-  if (node)
+  return Adopt<I>(out, DUNXMLTake<Impl>(core, n));
+}
+
+// The document handle: there is at most one.
+HRESULT DocumentHandle(DUNXMLDocCore* core, DUNIDOMDocument_var& out)
+{
+  if (DUNXMLDocumentImpl* w = core->wrapper)
   {
-    hr = node->QueryInterface(I::ClassId(), &p);
-    node->Release();
+    out = static_cast<DUNIDOMDocument*>(w);
+    return S_OK;
   }
-  out = DUNVar<I>::Adopt(static_cast<I*>(p));
-  return hr;
+  return Adopt<DUNIDOMDocument>(out, new (std::nothrow) DUNXMLDocumentImpl(core));
 }
 
 HRESULT WrapOrNull(DUNXMLDocCore* core, DUNXMLNodePtr n, DUNIDOMNode_var& out)
@@ -86,11 +91,10 @@ void ForEachDescendantElement(const DUNXMLDocCore& core, DUNXMLNodePtr context, 
   DUNXMLNodePtr n = core.FirstChild(context);
   while (n)
   {
-    pugi::xml_node x = Node(n);
-    if (x.type() == pugi::node_element)
+    if (Links::Type(n) == pugi::node_element)
     {
-      f(x);
-      if (DUNXMLNodePtr c = DUNXMLPtr(x.first_child()))
+      f(n);
+      if (DUNXMLNodePtr c = Links::FirstChild(n))
       {
         n = c;
         continue;
@@ -103,7 +107,7 @@ void ForEachDescendantElement(const DUNXMLDocCore& core, DUNXMLNodePtr context, 
         n = s;
         break;
       }
-      n = DUNXMLPtr(Node(n).parent());
+      n = Links::Parent(n);
       if (n == context) n = nullptr;
     }
   }
@@ -124,14 +128,20 @@ std::string_view ChildPathTag(std::string_view e)
 
 bool DUNXMLIsName(std::string_view name)
 {
-  if (name.empty()) return false;
-  for (size_t i = 0; i < name.size(); ++i)
-  {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-    const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
-    if (!letter && (i == 0 || !other)) return false;
-  }
+  // Per byte: 1 may start a name, 2 may follow in one.
+  static constexpr auto kClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+    {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+      const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+      t[static_cast<size_t>(c)] = letter ? 3 : (other ? 2 : 0);
+    }
+    return t;
+  }();
+  if (name.empty() || !(kClass[static_cast<unsigned char>(name[0])] & 1)) return false;
+  for (size_t i = 1; i < name.size(); ++i)
+    if (!(kClass[static_cast<unsigned char>(name[i])] & 2)) return false;
   return true;
 }
 
@@ -139,64 +149,23 @@ bool DUNXMLIsName(std::string_view name)
 
 namespace
 {
-// Index of the parking slot for a kind of node; -1 for none.
-int ParkingSlot(pugi::xml_node_type t)
+// Ends what a parking keeps: the objects hold no reference to the core.
+template <class T>
+void EndKept(DUNXMLParking<T>& parking)
 {
-  switch (t)
-  {
-    case pugi::node_element:
-      return 0;
-    case pugi::node_pcdata:
-      return 1;
-    case pugi::node_cdata:
-      return 2;
-    default:
-      return -1;
-  }
-}
-
-// A handle only the caller holds goes to the core's slot when it is free;
-// otherwise the caller's reference is dropped. The caller holds a reference
-// to the core of its own, so parking never ends the core.
-void ParkOrRelease(DUNXMLDocCore* core, int slot, DUNIDOMNode* node, DUNXMLNodeHandle* handle)
-{
-  if (slot >= 0 && !core->parkedNodes[slot].node && node->GetRefCount() == 1)
-  {
-    handle->parked = true;
-    core->parkedNodes[slot] = {node, handle};
-    core->Release();
-    return;
-  }
-  node->Release();
-}
-
-void ParkOrRelease(DUNXMLDocCore* core, DUNXMLAttrImpl* attr)
-{
-  if (!core->parkedAttr && attr->GetRefCount() == 1)
-  {
-    attr->SetParked(true);
-    core->parkedAttr = attr;
-    core->Release();
-    return;
-  }
-  attr->Release();
+  while (T* p = parking.Take()) p->Release();
 }
 }  // namespace
 
 DUNXMLDocCore::~DUNXMLDocCore()
 {
-  // Parked handles hold no reference to us: they end here.
-  if (DUNXMLAttrImpl* a = parkedAttr)
-  {
-    parkedAttr = nullptr;
-    a->Release();
-  }
-  for (ParkedNode& p : parkedNodes)
-    if (DUNIDOMNode* n = p.node)
-    {
-      p = {};
-      n->Release();
-    }
+  closing = true;
+  EndKept(_lists);
+  EndKept(_maps);
+  EndKept(_attrs);
+  EndKept(_elements);
+  EndKept(_texts);
+  EndKept(_sections);
 }
 
 DUNXMLNodePtr DUNXMLDocCore::Holder()
@@ -208,32 +177,20 @@ DUNXMLNodePtr DUNXMLDocCore::Holder()
 DUNXMLNodePtr DUNXMLDocCore::DocumentElement() const
 {
   for (DUNXMLNodePtr c = FirstChild(Root()); c; c = NextSibling(c))
-    if (Node(c).type() == pugi::node_element) return c;
+    if (Links::Type(c) == pugi::node_element) return c;
   return nullptr;
 }
 
-namespace
+DUNIDOMNode* DUNXMLWrapNode(DUNXMLDocCore* core, DUNXMLNodePtr node)
 {
-template <class Impl>
-DUNIDOMNode* Make(DUNXMLDocCore* core, DUNXMLNodePtr node, DUNXMLNodeHandle** handle)
-{
-  Impl* impl = new (std::nothrow) Impl(core, node);
-  if (handle) *handle = impl ? &impl->MutableHandle() : nullptr;
-  return impl;
-}
-}  // namespace
-
-DUNIDOMNode* DUNXMLWrapNode(DUNXMLDocCore* core, DUNXMLNodePtr node, DUNXMLNodeHandle** handle)
-{
-  if (handle) *handle = nullptr;
-  switch (Node(node).type())
+  switch (Links::Type(node))
   {
     case pugi::node_element:
-      return Make<DUNXMLElementImpl>(core, node, handle);
+      return DUNXMLTake<DUNXMLElementImpl>(core, node);
     case pugi::node_pcdata:
-      return Make<DUNXMLTextImpl>(core, node, handle);
+      return DUNXMLTake<DUNXMLTextImpl>(core, node);
     case pugi::node_cdata:
-      return Make<DUNXMLCDATAImpl>(core, node, handle);
+      return DUNXMLTake<DUNXMLCDATAImpl>(core, node);
     case pugi::node_document:
       if (core->wrapper)
       {
@@ -250,9 +207,17 @@ DUNIDOMNode* DUNXMLWrapNode(DUNXMLDocCore* core, DUNXMLNodePtr node, DUNXMLNodeH
 const DUNXMLNodeHandle* DUNXMLHandleOf(const DUNBaseUnknown* node)
 {
   if (!node) return nullptr;
-  const DUNBaseUnknown* impl = node->GetImpl(0);
-  if (!impl) return nullptr;
-  const DUNMetaClass* meta = impl->GetMetaObject();
+  // A handle of ours is its own implementation: asking for its identity
+  // would pin it (see DUNXMLParking).
+  const DUNMetaClass* meta = node->GetMetaObject();
+  const DUNBaseUnknown* impl = node;
+  if (meta != DUNXMLElementImpl::MetaObject() && meta != DUNXMLTextImpl::MetaObject() &&
+      meta != DUNXMLCDATAImpl::MetaObject() && meta != DUNXMLDocumentImpl::MetaObject())
+  {
+    impl = node->GetImpl(0);
+    if (!impl) return nullptr;
+    meta = impl->GetMetaObject();
+  }
   if (meta == DUNXMLElementImpl::MetaObject()) return &static_cast<const DUNXMLElementImpl*>(impl)->Handle();
   if (meta == DUNXMLTextImpl::MetaObject()) return &static_cast<const DUNXMLTextImpl*>(impl)->Handle();
   if (meta == DUNXMLCDATAImpl::MetaObject()) return &static_cast<const DUNXMLCDATAImpl*>(impl)->Handle();
@@ -280,20 +245,19 @@ HRESULT DUNXMLNodeOps::GetNodeName(const DUNXMLNodeHandle& h, pugi::xml_node_typ
     switch (t)
     {
       case pugi::node_element:
-        name = Node(h.node).name();
+        Copied(name, Links::Name(h.node));
         break;
       case pugi::node_pcdata:
-        name = "#text";
+        Copied(name, "#text");
         break;
       case pugi::node_cdata:
-        name = "#cdata-section";
+        Copied(name, "#cdata-section");
         break;
       case pugi::node_document:
-        name = "#document";
+        Copied(name, "#document");
         break;
       default:
-        name = "";
-        return S_FALSE;
+        return Copied(name, "");
     }
     return S_OK;
   });
@@ -302,7 +266,7 @@ HRESULT DUNXMLNodeOps::GetNodeName(const DUNXMLNodeHandle& h, pugi::xml_node_typ
 HRESULT DUNXMLNodeOps::GetNodeValue(const DUNXMLNodeHandle& h, pugi::xml_node_type t, DUNUnicodeString& value)
 {
   return DUNXMLGuard([&] {
-    return Copied(value, (t == pugi::node_pcdata || t == pugi::node_cdata) ? Node(h.node).value() : "");
+    return Copied(value, (t == pugi::node_pcdata || t == pugi::node_cdata) ? Links::Value(h.node) : "");
   });
 }
 
@@ -342,7 +306,7 @@ HRESULT DUNXMLNodeOps::GetFirstChild(const DUNXMLNodeHandle& h, DUNIDOMNode_var&
 HRESULT DUNXMLNodeOps::GetNextSibling(const DUNXMLNodeHandle& h, DUNIDOMNode_var& sibling)
 {
   // A node waiting under the holder has no siblings in any tree.
-  const bool loose = h.core->holder && DUNXMLPtr(Node(h.node).parent()) == h.core->holder;
+  const bool loose = h.core->holder && Links::Parent(h.node) == h.core->holder;
   return WrapOrNull(h.core, loose ? nullptr : h.core->NextSibling(h.node), sibling);
 }
 
@@ -356,7 +320,8 @@ HRESULT DUNXMLNodeOps::GetChildNodes(const DUNXMLNodeHandle& h, DUNIDOMNodeList_
 {
   return DUNXMLGuard([&] {
     return Adopt<DUNIDOMNodeList>(
-        children, new (std::nothrow) DUNXMLNodeListImpl(h.core, DUNXMLNodeListImpl::Kind::Children, h.node));
+        children, DUNXMLTake<DUNXMLNodeListImpl>(h.core, DUNXMLNodeListImpl::Kind::Children, h.node,
+                                                 std::string_view()));
   });
 }
 
@@ -368,12 +333,17 @@ HRESULT DUNXMLNodeOps::GetAttributes(const DUNXMLNodeHandle& h, pugi::xml_node_t
     attributes = nullptr;
     return S_FALSE;
   }
-  return Adopt<DUNIDOMNamedNodeMap>(attributes, new (std::nothrow) DUNXMLNamedNodeMapImpl(h.core, h.node));
+  return Adopt<DUNIDOMNamedNodeMap>(attributes, DUNXMLTake<DUNXMLNamedNodeMapImpl>(h.core, h.node));
 }
 
 HRESULT DUNXMLNodeOps::GetOwnerDocument(const DUNXMLNodeHandle& h, DUNIDOMDocument_var& document)
 {
-  return WrapAs(h.core, h.node == h.core->Root() ? nullptr : h.core->Root(), document);
+  if (h.node == h.core->Root())
+  {
+    document = nullptr;
+    return S_FALSE;
+  }
+  return DUNXMLGuard([&] { return DocumentHandle(h.core, document); });
 }
 
 HRESULT DUNXMLNodeOps::AppendChild(const DUNXMLNodeHandle& h, DUNIDOMNode* child, DUNIDOMNode_var* appended)
@@ -382,8 +352,8 @@ HRESULT DUNXMLNodeOps::AppendChild(const DUNXMLNodeHandle& h, DUNIDOMNode* child
     const DUNXMLNodeHandle* c = DUNXMLHandleOf(child);
     if (!c || c->core != h.core) return E_INVALIDARG;
     DUNXMLDocCore& core = *h.core;
-    const pugi::xml_node_type parentType = Node(h.node).type();
-    const pugi::xml_node_type childType = Node(c->node).type();
+    const pugi::xml_node_type parentType = Links::Type(h.node);
+    const pugi::xml_node_type childType = Links::Type(c->node);
     if (childType == pugi::node_document) return E_FAIL;
     if (parentType == pugi::node_document)
     {
@@ -394,7 +364,7 @@ HRESULT DUNXMLNodeOps::AppendChild(const DUNXMLNodeHandle& h, DUNIDOMNode* child
     }
     else if (parentType != pugi::node_element)
       return E_FAIL;
-    for (DUNXMLNodePtr p = h.node; p; p = DUNXMLPtr(Node(p).parent()))
+    for (DUNXMLNodePtr p = h.node; p; p = Links::Parent(p))
       if (p == c->node) return E_FAIL;
     if (!Node(h.node).append_move(Node(c->node))) return E_FAIL;
     ++core.generation;
@@ -421,15 +391,12 @@ HRESULT DUNXMLNodeOps::Evaluate(const DUNXMLNodeHandle& h, const DUNUnicodeStrin
   }
   const std::string_view tag = ChildPathTag(expression.view());
   return DUNXMLGuard([&] {
-    auto* list = new (std::nothrow) DUNXMLNodeListImpl(h.core, DUNXMLNodeListImpl::Kind::Fixed, h.node);
+    auto* list = DUNXMLTake<DUNXMLNodeListImpl>(h.core, DUNXMLNodeListImpl::Kind::Fixed, h.node, std::string_view());
     if (!list) return E_OUTOFMEMORY;
     DUNIDOMNodeList_var keep = DUNIDOMNodeList_var::Adopt(list);
     const bool all = tag == "*";
     for (DUNXMLNodePtr n = h.core->FirstChild(h.node); n; n = h.core->NextSibling(n))
-    {
-      pugi::xml_node x = Node(n);
-      if (x.type() == pugi::node_element && (all || tag == x.name())) list->Add(n);
-    }
+      if (Links::Type(n) == pugi::node_element && (all || tag == Links::Name(n))) list->Add(n);
     return Adopt<DUNIXMLXPathResult>(result, new (std::nothrow) DUNXMLXPathResultImpl(std::move(keep)));
   });
 }
@@ -439,7 +406,7 @@ HRESULT DUNXMLNodeOps::GetElementsByTagName(const DUNXMLNodeHandle& h, const DUN
 {
   return DUNXMLGuard([&] {
     return Adopt<DUNIDOMNodeList>(
-        list, new (std::nothrow) DUNXMLNodeListImpl(h.core, DUNXMLNodeListImpl::Kind::ByTag, h.node, tag.str()));
+        list, DUNXMLTake<DUNXMLNodeListImpl>(h.core, DUNXMLNodeListImpl::Kind::ByTag, h.node, tag.view()));
   });
 }
 
@@ -448,7 +415,7 @@ HRESULT DUNXMLNodeOps::GetElementsByTagName(const DUNXMLNodeHandle& h, const DUN
 HRESULT DUNXMLElementImpl::GetTagName(DUNUnicodeString& name) const
 {
   return DUNXMLGuard([&] {
-    name = Node(_h.node).name();
+    Copied(name, Links::Name(_h.node));
     return S_OK;
   });
 }
@@ -456,9 +423,8 @@ HRESULT DUNXMLElementImpl::GetTagName(DUNUnicodeString& name) const
 HRESULT DUNXMLElementImpl::GetAttribute(const DUNUnicodeString& name, DUNUnicodeString& value) const
 {
   return DUNXMLGuard([&] {
-    pugi::xml_attribute a;
-    if (!HasNul(name)) a = Node(_h.node).attribute(name.c_str());
-    return Copied(value, a.value());
+    const DUNXMLAttrPtr a = HasNul(name) ? nullptr : Links::FindAttribute(_h.node, name.c_str());
+    return Copied(value, a ? Links::Value(a) : "");
   });
 }
 
@@ -467,20 +433,20 @@ HRESULT DUNXMLElementImpl::SetAttribute(const DUNUnicodeString& name, const DUNU
   if (!DUNXMLIsName(name.view())) return E_INVALIDARG;
   return DUNXMLGuard([&] {
     pugi::xml_node n = Node(_h.node);
-    pugi::xml_attribute a = n.attribute(name.c_str());
+    pugi::xml_attribute a = DUNXMLAttr(Links::FindAttribute(_h.node, name.c_str()));
     if (!a)
     {
       a = n.append_attribute(name.c_str());
       if (!a) return E_OUTOFMEMORY;
       ++_h.core->generation;
     }
-    return a.set_value(value.c_str()) ? S_OK : E_OUTOFMEMORY;
+    return a.set_value(value.c_str(), value.str().size()) ? S_OK : E_OUTOFMEMORY;
   });
 }
 
 HRESULT DUNXMLElementImpl::HasAttribute(const DUNUnicodeString& name, boolean& has) const
 {
-  has = (!HasNul(name) && Node(_h.node).attribute(name.c_str())) ? 1 : 0;
+  has = (!HasNul(name) && Links::FindAttribute(_h.node, name.c_str())) ? 1 : 0;
   return S_OK;
 }
 
@@ -488,7 +454,7 @@ HRESULT DUNXMLElementImpl::RemoveAttribute(const DUNUnicodeString& name)
 {
   if (HasNul(name)) return S_FALSE;
   pugi::xml_node n = Node(_h.node);
-  pugi::xml_attribute a = n.attribute(name.c_str());
+  pugi::xml_attribute a = DUNXMLAttr(Links::FindAttribute(_h.node, name.c_str()));
   if (!a) return S_FALSE;
   return DUNXMLGuard([&] {
     // Handles of this attribute keep what it held: it is freed below.
@@ -514,7 +480,13 @@ DUNXMLDocumentImpl::~DUNXMLDocumentImpl()
 
 HRESULT DUNXMLDocumentImpl::GetDocumentElement(DUNIDOMElement_var& element) const
 {
-  return WrapAs(_h.core, _h.core->DocumentElement(), element);
+  DUNXMLNodePtr top = _h.core->DocumentElement();
+  if (!top)
+  {
+    element = nullptr;
+    return S_FALSE;
+  }
+  return WrapTyped<DUNXMLElementImpl>(_h.core, top, element);
 }
 
 HRESULT DUNXMLDocumentImpl::CreateElement(const DUNUnicodeString& tag, DUNIDOMElement_var& element)
@@ -526,7 +498,7 @@ HRESULT DUNXMLDocumentImpl::CreateElement(const DUNUnicodeString& tag, DUNIDOMEl
   pugi::xml_node n = Node(holder).append_child(pugi::node_element);
   if (!n) return E_OUTOFMEMORY;
   if (!n.set_name(tag.c_str())) return E_OUTOFMEMORY;
-  return WrapAs(_h.core, DUNXMLPtr(n), element);
+  return WrapTyped<DUNXMLElementImpl>(_h.core, DUNXMLPtr(n), element);
 }
 
 HRESULT DUNXMLDocumentImpl::CreateTextNode(const DUNUnicodeString& data, DUNIDOMText_var& text)
@@ -535,8 +507,8 @@ HRESULT DUNXMLDocumentImpl::CreateTextNode(const DUNUnicodeString& data, DUNIDOM
   DUNXMLNodePtr holder = _h.core->Holder();
   if (!holder) return E_OUTOFMEMORY;
   pugi::xml_node n = Node(holder).append_child(pugi::node_pcdata);
-  if (!n || !n.set_value(data.c_str())) return E_OUTOFMEMORY;
-  return WrapAs(_h.core, DUNXMLPtr(n), text);
+  if (!n || !n.set_value(data.c_str(), data.str().size())) return E_OUTOFMEMORY;
+  return WrapTyped<DUNXMLTextImpl>(_h.core, DUNXMLPtr(n), text);
 }
 
 HRESULT DUNXMLDocumentImpl::CreateCDATASection(const DUNUnicodeString& data, DUNIDOMCDATASection_var& section)
@@ -545,8 +517,8 @@ HRESULT DUNXMLDocumentImpl::CreateCDATASection(const DUNUnicodeString& data, DUN
   DUNXMLNodePtr holder = _h.core->Holder();
   if (!holder) return E_OUTOFMEMORY;
   pugi::xml_node n = Node(holder).append_child(pugi::node_cdata);
-  if (!n || !n.set_value(data.c_str())) return E_OUTOFMEMORY;
-  return WrapAs(_h.core, DUNXMLPtr(n), section);
+  if (!n || !n.set_value(data.c_str(), data.str().size())) return E_OUTOFMEMORY;
+  return WrapTyped<DUNXMLCDATAImpl>(_h.core, DUNXMLPtr(n), section);
 }
 
 // --- attribute --------------------------------------------------------------
@@ -570,8 +542,9 @@ DUNXMLAttrImpl::~DUNXMLAttrImpl()
   if (!_parked) _core->Release();
 }
 
-void DUNXMLAttrImpl::Repoint(DUNXMLNodePtr element, DUNXMLAttrPtr attr)
+void DUNXMLAttrImpl::OnUnpark(DUNXMLNodePtr element, DUNXMLAttrPtr attr)
 {
+  _parked = false;
   _element = element;
   _attr = attr;
   _detached.reset();
@@ -588,14 +561,14 @@ void DUNXMLAttrImpl::Detach()
 HRESULT DUNXMLAttrImpl::GetNodeName(DUNUnicodeString& name) const
 {
   return DUNXMLGuard([&] {
-    return Copied(name, _attr ? DUNXMLAttr(_attr).name() : _detached->name.c_str());
+    return Copied(name, _attr ? Links::Name(_attr) : _detached->name.c_str());
   });
 }
 
 HRESULT DUNXMLAttrImpl::GetNodeValue(DUNUnicodeString& value) const
 {
   return DUNXMLGuard([&] {
-    return Copied(value, _attr ? DUNXMLAttr(_attr).value() : _detached->value.c_str());
+    return Copied(value, _attr ? Links::Value(_attr) : _detached->value.c_str());
   });
 }
 
@@ -634,7 +607,7 @@ HRESULT DUNXMLAttrImpl::GetChildNodes(DUNIDOMNodeList_var& children) const
   children = nullptr;
   return DUNXMLGuard([&] {
     return Adopt<DUNIDOMNodeList>(
-        children, new (std::nothrow) DUNXMLNodeListImpl(_core, DUNXMLNodeListImpl::Kind::Fixed, nullptr));
+        children, DUNXMLTake<DUNXMLNodeListImpl>(_core, DUNXMLNodeListImpl::Kind::Fixed, nullptr, std::string_view()));
   });
 }
 
@@ -646,7 +619,7 @@ HRESULT DUNXMLAttrImpl::GetAttributes(DUNIDOMNamedNodeMap_var& attributes) const
 
 HRESULT DUNXMLAttrImpl::GetOwnerDocument(DUNIDOMDocument_var& document) const
 {
-  return WrapAs(_core, _core->Root(), document);
+  return DUNXMLGuard([&] { return DocumentHandle(_core, document); });
 }
 
 HRESULT DUNXMLAttrImpl::AppendChild(DUNIDOMNode*, DUNIDOMNode_var& appended)
@@ -661,7 +634,8 @@ HRESULT DUNXMLAttrImpl::IsSameNode(const DUNIDOMNode* other, boolean& same) cons
 {
   same = 0;
   if (!other) return S_OK;
-  const DUNBaseUnknown* impl = other->GetImpl(0);
+  // Ours are their own implementation: no identity request, which would pin.
+  const DUNBaseUnknown* impl = other->GetMetaObject() == MetaObject() ? other : other->GetImpl(0);
   if (impl == this)
     same = 1;
   else if (_attr && impl && impl->GetMetaObject() == MetaObject())
@@ -677,56 +651,90 @@ HRESULT DUNXMLAttrImpl::SetValue(const DUNUnicodeString& value)
       _detached->value = value.str();
       return S_OK;
     }
-    return DUNXMLAttr(_attr).set_value(value.c_str()) ? S_OK : E_OUTOFMEMORY;
+    return DUNXMLAttr(_attr).set_value(value.c_str(), value.str().size()) ? S_OK : E_OUTOFMEMORY;
   });
 }
 
 HRESULT DUNXMLAttrImpl::GetOwnerElement(DUNIDOMElement_var& element) const
 {
-  return WrapAs(_core, _element, element);
+  if (!_element)
+  {
+    element = nullptr;
+    return S_FALSE;
+  }
+  return WrapTyped<DUNXMLElementImpl>(_core, _element, element);
 }
 
 // --- node list --------------------------------------------------------------
 
-DUNXMLNodeListImpl::DUNXMLNodeListImpl(DUNXMLDocCore* core, Kind kind, DUNXMLNodePtr context, std::string tag)
-  : _core(core), _kind(kind), _built(kind == Kind::Fixed), _context(context), _tag(std::move(tag))
+DUNXMLNodeListImpl::DUNXMLNodeListImpl(DUNXMLDocCore* core, Kind kind, DUNXMLNodePtr context, std::string_view tag)
+  : _core(core), _kind(kind), _built(kind == Kind::Fixed), _context(context), _tag(tag)
 {
   core->AddRef();
 }
 
 DUNXMLNodeListImpl::~DUNXMLNodeListImpl()
 {
-  DropSpare();
-  _core->Release();
+  if (!_parked) _core->Release();
 }
 
-void DUNXMLNodeListImpl::DropSpare() const
+void DUNXMLNodeListImpl::OnPark()
 {
-  if (!_spare) return;
-  ParkOrRelease(_core, _spareKind, _spare, _spareHandle);
-  _spare = nullptr;
-  _spareHandle = nullptr;
-  _spareKind = -1;
+  _parked = true;
+  _items.reset();
+  _tag.clear();
 }
 
-void DUNXMLNodeListImpl::Refresh() const
+void DUNXMLNodeListImpl::OnUnpark(Kind kind, DUNXMLNodePtr context, std::string_view tag)
 {
-  if (_kind == Kind::Fixed || (_built && _generation == _core->generation)) return;
-  _items.clear();
-  if (_kind == Kind::Children)
-  {
-    for (DUNXMLNodePtr n = _core->FirstChild(_context); n; n = _core->NextSibling(n)) _items.push_back(n);
-  }
-  else
-  {
-    const bool all = _tag == "*";
-    const char* tag = _tag.c_str();
-    ForEachDescendantElement(*_core, _context, [&](pugi::xml_node e) {
-      if (all || std::strcmp(e.name(), tag) == 0) _items.push_back(DUNXMLPtr(e));
-    });
-  }
+  _parked = false;
+  _kind = kind;
+  _built = kind == Kind::Fixed;
+  _context = context;
+  if (!tag.empty()) _tag.assign(tag);  // cleared when kept
+  _generation = 0;
+  _count = -1;
+  _cursorIndex = 0;
+  _cursor = nullptr;
+}
+
+void DUNXMLNodeListImpl::Rebuild() const
+{
   _built = true;
   _generation = _core->generation;
+  if (_kind == Kind::Children)
+  {
+    _count = -1;
+    _cursorIndex = 0;
+    _cursor = _core->FirstChild(_context);
+    return;
+  }
+  _items.clear();
+  const bool all = _tag == "*";
+  const char* tag = _tag.c_str();
+  ForEachDescendantElement(*_core, _context, [&](DUNXMLNodePtr e) {
+    if (all || std::strcmp(Links::Name(e), tag) == 0) _items.push_back(e);
+  });
+}
+
+DUNXMLNodePtr DUNXMLNodeListImpl::At(int index) const
+{
+  Refresh();
+  if (index < 0) return nullptr;
+  if (_kind != Kind::Children)
+    return static_cast<size_t>(index) < _items.size() ? _items[static_cast<size_t>(index)] : nullptr;
+  if (_count >= 0 && index >= _count) return nullptr;
+  if (index < _cursorIndex || !_cursor)
+  {
+    _cursorIndex = 0;
+    _cursor = _core->FirstChild(_context);
+  }
+  while (_cursor && _cursorIndex < index)
+  {
+    _cursor = _core->NextSibling(_cursor);
+    ++_cursorIndex;
+  }
+  return _cursor;
 }
 
 HRESULT DUNXMLNodeListImpl::GetLength(int& length) const
@@ -734,43 +742,30 @@ HRESULT DUNXMLNodeListImpl::GetLength(int& length) const
   length = 0;
   return DUNXMLGuard([&] {
     Refresh();
-    length = static_cast<int>(_items.size());
+    if (_kind != Kind::Children)
+    {
+      length = static_cast<int>(_items.size());
+      return S_OK;
+    }
+    if (_count < 0)
+    {
+      int count = 0;
+      for (DUNXMLNodePtr n = _core->FirstChild(_context); n; n = _core->NextSibling(n)) ++count;
+      _count = count;
+    }
+    length = _count;
     return S_OK;
   });
 }
 
 HRESULT DUNXMLNodeListImpl::Item(int index, DUNIDOMNode_var& node) const
 {
-  // Dropped first, so that a loop reusing one pointer gets the spare back.
+  // Dropped first, so that a loop reusing one pointer gets its handle back.
   node = nullptr;
   return DUNXMLGuard([&] {
-    Refresh();
-    if (index < 0 || static_cast<size_t>(index) >= _items.size()) return S_FALSE;
-    const DUNXMLNodePtr n = _items[static_cast<size_t>(index)];
-    const int slot = ParkingSlot(Node(n).type());
-    if (slot < 0) return Adopt(node, DUNXMLWrapNode(_core, n));
-    if (!_spare || _spareKind != slot || _spare->GetRefCount() != 1)
-    {
-      DUNXMLDocCore::ParkedNode next = _core->parkedNodes[slot];
-      if (next.node)
-      {
-        _core->parkedNodes[slot] = {};
-        next.handle->parked = false;
-        _core->AddRef();
-      }
-      else
-      {
-        next.node = DUNXMLWrapNode(_core, n, &next.handle);
-        if (!next.node) return E_OUTOFMEMORY;
-      }
-      DropSpare();
-      _spare = next.node;
-      _spareHandle = next.handle;
-      _spareKind = slot;
-    }
-    _spareHandle->node = n;
-    node = _spare;
-    return S_OK;
+    const DUNXMLNodePtr n = At(index);
+    if (!n) return S_FALSE;
+    return Adopt(node, DUNXMLWrapNode(_core, n));
   });
 }
 
@@ -784,71 +779,72 @@ DUNXMLNamedNodeMapImpl::DUNXMLNamedNodeMapImpl(DUNXMLDocCore* core, DUNXMLNodePt
 
 DUNXMLNamedNodeMapImpl::~DUNXMLNamedNodeMapImpl()
 {
-  if (_spare) ParkOrRelease(_core, _spare);
-  _core->Release();
+  if (!_parked) _core->Release();
+}
+
+void DUNXMLNamedNodeMapImpl::OnUnpark(DUNXMLNodePtr element)
+{
+  _parked = false;
+  _element = element;
+  _built = false;
+  _count = -1;
+  _cursorIndex = 0;
+  _cursor = nullptr;
 }
 
 HRESULT DUNXMLNamedNodeMapImpl::Give(DUNXMLAttrPtr attr, DUNIDOMNode_var& node) const
 {
-  if (!_spare || _spare->GetRefCount() != 1)
-  {
-    DUNXMLAttrImpl* next = _core->parkedAttr;
-    if (next)
-    {
-      _core->parkedAttr = nullptr;
-      next->SetParked(false);
-      _core->AddRef();
-    }
-    else
-    {
-      next = new (std::nothrow) DUNXMLAttrImpl(_core, _element, attr);
-      if (!next) return E_OUTOFMEMORY;
-    }
-    if (_spare) ParkOrRelease(_core, _spare);
-    _spare = next;
-  }
-  _spare->Repoint(_element, attr);
-  node = _spare;
-  return S_OK;
+  return Adopt<DUNIDOMNode>(node, DUNXMLTake<DUNXMLAttrImpl>(_core, _element, attr));
 }
 
-void DUNXMLNamedNodeMapImpl::Refresh() const
+void DUNXMLNamedNodeMapImpl::Rebuild() const
 {
-  if (_built && _generation == _core->generation) return;
-  _attrs.clear();
-  for (DUNXMLAttrPtr a = DUNXMLPtr(Node(_element).first_attribute()); a; a = DUNXMLPtr(DUNXMLAttr(a).next_attribute()))
-    _attrs.push_back(a);
   _built = true;
   _generation = _core->generation;
+  _count = -1;
+  _cursorIndex = 0;
+  _cursor = Links::FirstAttribute(_element);
 }
 
 HRESULT DUNXMLNamedNodeMapImpl::GetLength(int& length) const
 {
-  length = 0;
-  return DUNXMLGuard([&] {
-    Refresh();
-    length = static_cast<int>(_attrs.size());
-    return S_OK;
-  });
+  Refresh();
+  if (_count < 0)
+  {
+    int count = 0;
+    for (DUNXMLAttrPtr a = Links::FirstAttribute(_element); a; a = Links::NextAttribute(a)) ++count;
+    _count = count;
+  }
+  length = _count;
+  return S_OK;
 }
 
 HRESULT DUNXMLNamedNodeMapImpl::Item(int index, DUNIDOMNode_var& node) const
 {
   node = nullptr;
-  return DUNXMLGuard([&] {
-    Refresh();
-    if (index < 0 || static_cast<size_t>(index) >= _attrs.size()) return S_FALSE;
-    return Give(_attrs[static_cast<size_t>(index)], node);
-  });
+  Refresh();
+  if (index < 0 || (_count >= 0 && index >= _count)) return S_FALSE;
+  if (index < _cursorIndex || !_cursor)
+  {
+    _cursorIndex = 0;
+    _cursor = Links::FirstAttribute(_element);
+  }
+  while (_cursor && _cursorIndex < index)
+  {
+    _cursor = Links::NextAttribute(_cursor);
+    ++_cursorIndex;
+  }
+  if (!_cursor) return S_FALSE;
+  return Give(_cursor, node);  // throws nothing: no guard needed
 }
 
 HRESULT DUNXMLNamedNodeMapImpl::GetNamedItem(const DUNUnicodeString& name, DUNIDOMNode_var& node) const
 {
   node = nullptr;
   if (HasNul(name)) return S_FALSE;
-  pugi::xml_attribute a = Node(_element).attribute(name.c_str());
+  const DUNXMLAttrPtr a = Links::FindAttribute(_element, name.c_str());
   if (!a) return S_FALSE;
-  return DUNXMLGuard([&] { return Give(DUNXMLPtr(a), node); });
+  return Give(a, node);
 }
 
 // --- evaluation result ------------------------------------------------------

@@ -8,7 +8,7 @@
 // reference to its document's core, so the pugixml document lives until the
 // last handle goes. Handles are made on demand and are cheap: a node handle is
 // the node object itself for all its DOM interfaces (no adapter), answers
-// those queries without the registry, and holds two pointers.
+// those queries without the registry, and holds two pointers and two flags.
 //
 // pugixml has no parentless node and moves nodes only within one document, so
 // nodes created but not yet appended wait under the holder: a nameless element
@@ -19,39 +19,34 @@
 // A document and its handles are used by one thread at a time (the DOM is not
 // thread-safe anyway), so the document's own count is a plain integer: a walk
 // makes and drops a handle per node.
+//
+// Handles, lists and maps that nobody holds any more are kept by the core and
+// given out again (see DUNXMLParking), so that a walk, after its first few
+// steps, makes and frees no object and changes no atomic count.
 
 #include <pugixml.hpp>
 
-#include <bit>
 #include <cstdint>
-#include <type_traits>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "DUNXMLInterfaces.h"
+#include "DUNXMLLinks.h"
 #include "DUNXMLPool.h"
 
 class DUNXMLDocumentImpl;
+class DUNXMLElementImpl;
+class DUNXMLTextImpl;
+class DUNXMLCDATAImpl;
 class DUNXMLAttrImpl;
+class DUNXMLNamedNodeMapImpl;
+class DUNXMLNodeListImpl;
 class DUNIDOMNode;
 struct DUNXMLNodeHandle;
-
-using DUNXMLNodePtr = pugi::xml_node_struct*;
-using DUNXMLAttrPtr = pugi::xml_attribute_struct*;
-
-// A pugixml handle is exactly its node or attribute pointer. Converting with
-// bit_cast keeps the library's out-of-line constructors, accessors and
-// comparisons off the hot paths.
-static_assert(sizeof(pugi::xml_node) == sizeof(DUNXMLNodePtr) && std::is_trivially_copyable_v<pugi::xml_node>);
-static_assert(sizeof(pugi::xml_attribute) == sizeof(DUNXMLAttrPtr) &&
-              std::is_trivially_copyable_v<pugi::xml_attribute>);
-inline pugi::xml_node DUNXMLNode(DUNXMLNodePtr p) { return std::bit_cast<pugi::xml_node>(p); }
-inline DUNXMLNodePtr DUNXMLPtr(pugi::xml_node n) { return std::bit_cast<DUNXMLNodePtr>(n); }
-inline pugi::xml_attribute DUNXMLAttr(DUNXMLAttrPtr p) { return std::bit_cast<pugi::xml_attribute>(p); }
-inline DUNXMLAttrPtr DUNXMLPtr(pugi::xml_attribute a) { return std::bit_cast<DUNXMLAttrPtr>(a); }
 
 // Runs f; an exception that would escape (out of memory) becomes a result code.
 template <class F>
@@ -74,12 +69,35 @@ HRESULT DUNXMLGuard(F&& f) noexcept
 // An XML name as our writer can put it out unchanged: a letter, "_" or ":"
 // first, then letters, digits, ".", "-", "_", ":"; every non-ASCII byte counts
 // as a letter.
-bool DUNXMLIsName(std::string_view name);
+DUNXML_PRIVATE bool DUNXMLIsName(std::string_view name);
 
-class DUNXMLDocCore
+// Objects of one class that nobody holds any more, kept by their core to be
+// given out again instead of being destroyed and made anew. A kept object
+// still counts one reference (never released to 0) and holds none to the
+// core, which destroys what it keeps when it goes. Only a few are kept.
+//
+// An object is kept only while nothing else can remember it: weak references
+// and callback entries ask the object for its identity (GetImpl) first, and
+// extensions come from an interface query, so either pins the object, which
+// then ends as any other.
+template <class T>
+class DUNXML_PRIVATE DUNXMLParking
 {
 public:
-  DUNXMLDocCore() = default;
+  static constexpr int kKeep = 32;
+  bool Full() const { return _count == kKeep; }
+  void Put(T* p) { _items[_count++] = p; }
+  T* Take() { return _count ? _items[--_count] : nullptr; }
+
+private:
+  T* _items[kKeep];
+  int _count = 0;
+};
+
+class DUNXML_PRIVATE DUNXMLDocCore
+{
+public:
+  DUNXMLDocCore() { DUNXMLLinks::Verify(); }
   DUNXMLDocCore(const DUNXMLDocCore&) = delete;
   DUNXMLDocCore& operator=(const DUNXMLDocCore&) = delete;
 
@@ -96,18 +114,18 @@ public:
   // Navigation that hides the holder: it is only ever a child of the root.
   DUNXMLNodePtr FirstChild(DUNXMLNodePtr n) const
   {
-    DUNXMLNodePtr c = DUNXMLPtr(DUNXMLNode(n).first_child());
-    return (c && c == holder) ? DUNXMLPtr(DUNXMLNode(c).next_sibling()) : c;
+    DUNXMLNodePtr c = DUNXMLLinks::FirstChild(n);
+    return (c && c == holder) ? DUNXMLLinks::NextSibling(c) : c;
   }
   DUNXMLNodePtr NextSibling(DUNXMLNodePtr n) const
   {
-    DUNXMLNodePtr s = DUNXMLPtr(DUNXMLNode(n).next_sibling());
-    return (s && s == holder) ? DUNXMLPtr(DUNXMLNode(s).next_sibling()) : s;
+    DUNXMLNodePtr s = DUNXMLLinks::NextSibling(n);
+    return (s && s == holder) ? DUNXMLLinks::NextSibling(s) : s;
   }
   // Null for the root and for a node waiting under the holder.
   DUNXMLNodePtr Parent(DUNXMLNodePtr n) const
   {
-    DUNXMLNodePtr p = DUNXMLPtr(DUNXMLNode(n).parent());
+    DUNXMLNodePtr p = DUNXMLLinks::Parent(n);
     return p == holder ? nullptr : p;
   }
   DUNXMLNodePtr DocumentElement() const;
@@ -125,39 +143,91 @@ public:
   // Live attribute handles, told when their attribute is removed.
   DUNXMLAttrImpl* attrs = nullptr;
 
-  // Handles that a list or map gave out and that nobody holds any more,
-  // kept for the next list or map. Parked handles hold no reference to the
-  // core, which releases them when it goes.
-  DUNXMLAttrImpl* parkedAttr = nullptr;
-  struct ParkedNode
+  // Set while the core is destroyed: nothing is kept any more.
+  bool closing = false;
+  template <class T>
+  DUNXMLParking<T>& Parking()
   {
-    DUNIDOMNode* node = nullptr;
-    DUNXMLNodeHandle* handle = nullptr;
-  };
-  ParkedNode parkedNodes[3];  // element, text, CDATA
+    if constexpr (std::is_same_v<T, DUNXMLElementImpl>)
+      return _elements;
+    else if constexpr (std::is_same_v<T, DUNXMLTextImpl>)
+      return _texts;
+    else if constexpr (std::is_same_v<T, DUNXMLCDATAImpl>)
+      return _sections;
+    else if constexpr (std::is_same_v<T, DUNXMLAttrImpl>)
+      return _attrs;
+    else if constexpr (std::is_same_v<T, DUNXMLNamedNodeMapImpl>)
+      return _maps;
+    else
+    {
+      static_assert(std::is_same_v<T, DUNXMLNodeListImpl>);
+      return _lists;
+    }
+  }
 
 private:
   ~DUNXMLDocCore();
   long _refs = 1;
+  DUNXMLParking<DUNXMLElementImpl> _elements;
+  DUNXMLParking<DUNXMLTextImpl> _texts;
+  DUNXMLParking<DUNXMLCDATAImpl> _sections;
+  DUNXMLParking<DUNXMLAttrImpl> _attrs;
+  DUNXMLParking<DUNXMLNamedNodeMapImpl> _maps;
+  DUNXMLParking<DUNXMLNodeListImpl> _lists;
 };
 
-struct DUNXMLNodeHandle
+// Keeps `self`, whose last holder is releasing it, for reuse; false when it
+// must end instead. `pinned`: something may remember the object.
+template <class T>
+bool DUNXMLPark(T* self, DUNXMLDocCore* core, bool pinned)
+{
+  if (pinned || core->closing) return false;
+  DUNXMLParking<T>& parking = core->Parking<T>();
+  if (parking.Full() || self->GetRefCount() != 1) return false;
+  self->OnPark();
+  parking.Put(self);
+  core->Release();  // may end the core, and `self` with it
+  return true;
+}
+
+// An object for the core: a kept one, given `args`, or a new one; null when
+// out of memory. Either way the caller owns its one reference.
+template <class T, class... A>
+T* DUNXMLTake(DUNXMLDocCore* core, A... args)
+{
+  if (T* p = core->Parking<T>().Take())
+  {
+    core->AddRef();
+    p->OnUnpark(args...);
+    return p;
+  }
+  return new (std::nothrow) T(core, args...);
+}
+
+struct DUNXML_PRIVATE DUNXMLNodeHandle
 {
   DUNXMLDocCore* core;
   DUNXMLNodePtr node;
   bool parked = false;  // kept by the core; holds no reference to it
+  mutable bool pinned = false;  // may be remembered: never kept
 };
 
-// A few items inline, the rest on the heap: most elements have a handful of
-// attributes and children, and a list or map is made for each.
+// A few items inline, the rest on the heap: a child path mostly selects one
+// or two nodes, and one is evaluated for nearly every child a reader looks up.
 template <class T, size_t N>
-class DUNXMLSmallVector
+class DUNXML_PRIVATE DUNXMLSmallVector
 {
 public:
   void clear()
   {
     _size = 0;
     _more.clear();
+  }
+  // Empty, and no heap block kept.
+  void reset()
+  {
+    _size = 0;
+    std::vector<T>().swap(_more);
   }
   void push_back(T v)
   {
@@ -177,7 +247,7 @@ private:
 };
 
 // The node operations shared by every node class.
-struct DUNXMLNodeOps
+struct DUNXML_PRIVATE DUNXMLNodeOps
 {
   // `t` is the node's kind, known from the handle's class.
   static HRESULT GetNodeName(const DUNXMLNodeHandle& h, pugi::xml_node_type t, DUNUnicodeString& name);
@@ -211,7 +281,7 @@ inline bool DUNXMLQuerySelf(Self* self, const DUNIID& iid, void** out)
 
 // I: the node's DOM interface; T: the kind of pugixml node it stands for.
 template <class I, pugi::xml_node_type T>
-class DUNXMLNodeBase : public I
+class DUNXML_PRIVATE DUNXMLNodeBase : public I
 {
   DUNXMLPooled
 public:
@@ -227,7 +297,16 @@ public:
     // Same answer as the registry gives for a class whose base record is I,
     // without the per-object answer cache that it would allocate.
     if (DUNXMLQuerySelf<I>(this, iid, out)) return S_OK;
-    return I::QueryInterface(iid, out);
+    const HRESULT hr = I::QueryInterface(iid, out);
+    // Our own adapter for child paths follows the node it serves; anything
+    // else (an extension) might not.
+    if (hr == S_OK && &iid != &DUNIXMLXPathFactory::ClassId()) _h.pinned = true;
+    return hr;
+  }
+  DUNBaseUnknown* GetImpl(int flag = 0) const override
+  {
+    _h.pinned = true;  // asked for its identity: may be remembered
+    return I::GetImpl(flag);
   }
 
   HRESULT GetNodeName(DUNUnicodeString& name) const override { return DUNXMLNodeOps::GetNodeName(_h, T, name); }
@@ -272,19 +351,33 @@ public:
   }
 
   const DUNXMLNodeHandle& Handle() const { return _h; }
-  // Lists reuse a handle nobody holds by pointing it at another node of the
-  // same kind.
-  DUNXMLNodeHandle& MutableHandle() { return _h; }
+
+  // For DUNXMLParking (not the document, which is never kept).
+  void OnPark() { _h.parked = true; }
+  void OnUnpark(DUNXMLNodePtr node)
+  {
+    _h.parked = false;
+    _h.node = node;
+  }
 
 protected:
+  // Kept by the core when nobody holds it any more.
+  template <class Self>
+  ULONG ReleaseOrPark(Self* self)
+  {
+    if (DUNXMLPark(self, _h.core, _h.pinned)) return 0;
+    return I::Release();
+  }
+
   DUNXMLNodeHandle _h;
 };
 
-class DUNXMLElementImpl final : public DUNXMLNodeBase<DUNIDOMElement, pugi::node_element>
+class DUNXML_PRIVATE DUNXMLElementImpl final : public DUNXMLNodeBase<DUNIDOMElement, pugi::node_element>
 {
   DUNDeclareClass
 public:
   using DUNXMLNodeBase::DUNXMLNodeBase;
+  ULONG Release() override { return ReleaseOrPark(this); }
 
   HRESULT GetTagName(DUNUnicodeString& name) const override;
   HRESULT GetAttribute(const DUNUnicodeString& name, DUNUnicodeString& value) const override;
@@ -298,7 +391,7 @@ public:
 };
 
 template <class I, pugi::xml_node_type T>
-class DUNXMLCharDataBase : public DUNXMLNodeBase<I, T>
+class DUNXML_PRIVATE DUNXMLCharDataBase : public DUNXMLNodeBase<I, T>
 {
 public:
   using DUNXMLNodeBase<I, T>::DUNXMLNodeBase;
@@ -310,26 +403,28 @@ public:
   HRESULT SetData(const DUNUnicodeString& data) override
   {
     return DUNXMLGuard([&] {
-      return DUNXMLNode(this->_h.node).set_value(data.c_str()) ? S_OK : E_OUTOFMEMORY;
+      return DUNXMLNode(this->_h.node).set_value(data.c_str(), data.str().size()) ? S_OK : E_OUTOFMEMORY;
     });
   }
 };
 
-class DUNXMLTextImpl final : public DUNXMLCharDataBase<DUNIDOMText, pugi::node_pcdata>
+class DUNXML_PRIVATE DUNXMLTextImpl final : public DUNXMLCharDataBase<DUNIDOMText, pugi::node_pcdata>
 {
   DUNDeclareClass
 public:
   using DUNXMLCharDataBase::DUNXMLCharDataBase;
+  ULONG Release() override { return ReleaseOrPark(this); }
 };
 
-class DUNXMLCDATAImpl final : public DUNXMLCharDataBase<DUNIDOMCDATASection, pugi::node_cdata>
+class DUNXML_PRIVATE DUNXMLCDATAImpl final : public DUNXMLCharDataBase<DUNIDOMCDATASection, pugi::node_cdata>
 {
   DUNDeclareClass
 public:
   using DUNXMLCharDataBase::DUNXMLCharDataBase;
+  ULONG Release() override { return ReleaseOrPark(this); }
 };
 
-class DUNXMLDocumentImpl final : public DUNXMLNodeBase<DUNIDOMDocument, pugi::node_document>
+class DUNXML_PRIVATE DUNXMLDocumentImpl final : public DUNXMLNodeBase<DUNIDOMDocument, pugi::node_document>
 {
   DUNDeclareClass
 public:
@@ -348,7 +443,7 @@ public:
   DUNXMLDocCore& Core() const { return *_h.core; }
 };
 
-class DUNXMLAttrImpl final : public DUNIDOMAttr
+class DUNXML_PRIVATE DUNXMLAttrImpl final : public DUNIDOMAttr
 {
   DUNDeclareClass
   DUNXMLPooled
@@ -360,7 +455,19 @@ public:
   HRESULT QueryInterface(const DUNIID& iid, void** out) override
   {
     if (DUNXMLQuerySelf<DUNIDOMAttr>(this, iid, out)) return S_OK;
-    return DUNIDOMAttr::QueryInterface(iid, out);
+    const HRESULT hr = DUNIDOMAttr::QueryInterface(iid, out);
+    if (hr == S_OK) _pinned = true;
+    return hr;
+  }
+  DUNBaseUnknown* GetImpl(int flag = 0) const override
+  {
+    _pinned = true;
+    return DUNIDOMAttr::GetImpl(flag);
+  }
+  ULONG Release() override
+  {
+    if (DUNXMLPark(this, _core, _pinned)) return 0;
+    return DUNIDOMAttr::Release();
   }
 
   HRESULT GetNodeName(DUNUnicodeString& name) const override;
@@ -384,9 +491,10 @@ public:
 
   // The attribute is about to be freed: keep its name and value.
   void Detach();
-  // For handle reuse by maps.
-  void Repoint(DUNXMLNodePtr element, DUNXMLAttrPtr attr);
-  void SetParked(bool parked) { _parked = parked; }
+
+  // For DUNXMLParking.
+  void OnPark() { _parked = true; }
+  void OnUnpark(DUNXMLNodePtr element, DUNXMLAttrPtr attr);
 
   DUNXMLAttrPtr Attr() const { return _attr; }
   DUNXMLAttrImpl* NextLive() const { return _next; }
@@ -405,9 +513,10 @@ private:
   DUNXMLAttrImpl* _next = nullptr;
   std::unique_ptr<Detached> _detached;
   bool _parked = false;
+  mutable bool _pinned = false;
 };
 
-class DUNXMLNodeListImpl final : public DUNIDOMNodeList
+class DUNXML_PRIVATE DUNXMLNodeListImpl final : public DUNIDOMNodeList
 {
   DUNDeclareClass
   DUNXMLPooled
@@ -419,15 +528,31 @@ public:
     Fixed,     // a snapshot
   };
 
-  DUNXMLNodeListImpl(DUNXMLDocCore* core, Kind kind, DUNXMLNodePtr context, std::string tag = {});
+  DUNXMLNodeListImpl(DUNXMLDocCore* core, Kind kind, DUNXMLNodePtr context, std::string_view tag = {});
   ~DUNXMLNodeListImpl() override;
 
   using DUNIDOMNodeList::QueryInterface;
   HRESULT QueryInterface(const DUNIID& iid, void** out) override
   {
     if (DUNXMLQuerySelf<DUNIDOMNodeList>(this, iid, out)) return S_OK;
-    return DUNIDOMNodeList::QueryInterface(iid, out);
+    const HRESULT hr = DUNIDOMNodeList::QueryInterface(iid, out);
+    if (hr == S_OK) _pinned = true;
+    return hr;
   }
+  DUNBaseUnknown* GetImpl(int flag = 0) const override
+  {
+    _pinned = true;
+    return DUNIDOMNodeList::GetImpl(flag);
+  }
+  ULONG Release() override
+  {
+    if (DUNXMLPark(this, _core, _pinned)) return 0;
+    return DUNIDOMNodeList::Release();
+  }
+
+  // For DUNXMLParking.
+  void OnPark();
+  void OnUnpark(Kind kind, DUNXMLNodePtr context, std::string_view tag);
 
   HRESULT GetLength(int& length) const override;
   HRESULT Item(int index, DUNIDOMNode_var& node) const override;
@@ -436,7 +561,15 @@ public:
   void Add(DUNXMLNodePtr node) { _items.push_back(node); }
 
 private:
-  void Refresh() const;
+  // Brings a live list up to date with the document: children are walked
+  // from a cursor (a reader asks for them in order), the others collected.
+  void Refresh() const
+  {
+    if (_kind != Kind::Fixed && !(_built && _generation == _core->generation)) Rebuild();
+  }
+  void Rebuild() const;
+  // The node at `index`, or null outside the list.
+  DUNXMLNodePtr At(int index) const;
 
   DUNXMLDocCore* _core;
   Kind _kind;
@@ -444,15 +577,17 @@ private:
   DUNXMLNodePtr _context;
   std::string _tag;
   mutable uint64_t _generation = 0;
-  mutable DUNXMLSmallVector<DUNXMLNodePtr, 8> _items;
-  // The last handle given out, reused when nobody holds it any more.
-  void DropSpare() const;
-  mutable DUNIDOMNode* _spare = nullptr;
-  mutable DUNXMLNodeHandle* _spareHandle = nullptr;
-  mutable int _spareKind = -1;
+  // Children: the length once counted (-1 before), and the cursor.
+  mutable int _count = -1;
+  mutable int _cursorIndex = 0;
+  mutable DUNXMLNodePtr _cursor = nullptr;
+  // The others: the nodes.
+  mutable DUNXMLSmallVector<DUNXMLNodePtr, 4> _items;
+  bool _parked = false;
+  mutable bool _pinned = false;
 };
 
-class DUNXMLNamedNodeMapImpl final : public DUNIDOMNamedNodeMap
+class DUNXML_PRIVATE DUNXMLNamedNodeMapImpl final : public DUNIDOMNamedNodeMap
 {
   DUNDeclareClass
   DUNXMLPooled
@@ -464,27 +599,51 @@ public:
   HRESULT QueryInterface(const DUNIID& iid, void** out) override
   {
     if (DUNXMLQuerySelf<DUNIDOMNamedNodeMap>(this, iid, out)) return S_OK;
-    return DUNIDOMNamedNodeMap::QueryInterface(iid, out);
+    const HRESULT hr = DUNIDOMNamedNodeMap::QueryInterface(iid, out);
+    if (hr == S_OK) _pinned = true;
+    return hr;
   }
+  DUNBaseUnknown* GetImpl(int flag = 0) const override
+  {
+    _pinned = true;
+    return DUNIDOMNamedNodeMap::GetImpl(flag);
+  }
+  ULONG Release() override
+  {
+    if (DUNXMLPark(this, _core, _pinned)) return 0;
+    return DUNIDOMNamedNodeMap::Release();
+  }
+
+  // For DUNXMLParking.
+  void OnPark() { _parked = true; }
+  void OnUnpark(DUNXMLNodePtr element);
 
   HRESULT GetLength(int& length) const override;
   HRESULT Item(int index, DUNIDOMNode_var& node) const override;
   HRESULT GetNamedItem(const DUNUnicodeString& name, DUNIDOMNode_var& node) const override;
 
 private:
-  void Refresh() const;
+  // Brings the cursor up to date with the document: attributes are walked
+  // from it, as a reader asks for them in order.
+  void Refresh() const
+  {
+    if (!(_built && _generation == _core->generation)) Rebuild();
+  }
+  void Rebuild() const;
   HRESULT Give(DUNXMLAttrPtr attr, DUNIDOMNode_var& node) const;
 
   DUNXMLDocCore* _core;
   DUNXMLNodePtr _element;
   mutable bool _built = false;
   mutable uint64_t _generation = 0;
-  mutable DUNXMLSmallVector<DUNXMLAttrPtr, 8> _attrs;
-  // The last handle given out, reused when nobody holds it any more.
-  mutable DUNXMLAttrImpl* _spare = nullptr;
+  mutable int _count = -1;  // once counted
+  mutable int _cursorIndex = 0;
+  mutable DUNXMLAttrPtr _cursor = nullptr;
+  bool _parked = false;
+  mutable bool _pinned = false;
 };
 
-class DUNXMLXPathResultImpl final : public DUNIXMLXPathResult
+class DUNXML_PRIVATE DUNXMLXPathResultImpl final : public DUNIXMLXPathResult
 {
   DUNDeclareClass
   DUNXMLPooled
@@ -504,35 +663,35 @@ private:
   DUNIDOMNodeList_var _list;
 };
 
-// A new handle (one reference, the caller's) for a node of the document, or
-// null when out of memory. `handle`, when given, receives the handle data of a
-// node that is not the document.
-DUNIDOMNode* DUNXMLWrapNode(DUNXMLDocCore* core, DUNXMLNodePtr node, DUNXMLNodeHandle** handle = nullptr);
+// A handle (one reference, the caller's) for a node of the document, or null
+// when out of memory.
+DUNXML_PRIVATE DUNIDOMNode* DUNXMLWrapNode(DUNXMLDocCore* core, DUNXMLNodePtr node);
 
 // The handle data behind a node of this service, or null for a foreign object
 // or an attribute.
-const DUNXMLNodeHandle* DUNXMLHandleOf(const DUNBaseUnknown* node);
+DUNXML_PRIVATE const DUNXMLNodeHandle* DUNXMLHandleOf(const DUNBaseUnknown* node);
 
 // A new document with its handle; the handle answers null when out of memory.
-HRESULT DUNXMLNewDocument(DUNIDOMDocument_var& document);
+DUNXML_PRIVATE HRESULT DUNXMLNewDocument(DUNIDOMDocument_var& document);
 
 // --- parsing (DUNXMLParse.cpp) ----------------------------------------------
 
 // A text, always read as UTF-8; parsed in place, so the document keeps it.
-HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document);
+// `knownNoNul`: the caller has already looked for a NUL character and found none.
+DUNXML_PRIVATE HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document, bool knownNoNul = false);
 // A file; `encoding` "" lets the file decide.
-HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,
+DUNXML_PRIVATE HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,
                         DUNIDOMDocument_var& document);
 
 // --- writing (DUNXMLWrite.cpp) ----------------------------------------------
 
-struct DUNXMLWriteOptions
+struct DUNXML_PRIVATE DUNXMLWriteOptions
 {
   bool sortAttributes = false;
   int indentation = -1;  // below 0: no line breaks between elements
   char indentationChar = ' ';
 };
 
-HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out);
+DUNXML_PRIVATE HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out);
 
 #endif

@@ -10,6 +10,8 @@
 
 namespace
 {
+namespace Links = DUNXMLLinks;
+
 // Comments, processing instructions and the declaration are dropped. DOCTYPE
 // nodes are kept only so that they can be refused. Fragment mode keeps text
 // outside the element, which is refused too (the parser would drop it).
@@ -187,20 +189,21 @@ bool HasNulUnit(std::string_view d, pugi::xml_encoding encoding)
 
 // No two attributes of one element share a name: pairwise for the usual
 // handful, a hash set past that, so a hostile element stays linear.
-bool UniqueAttributes(pugi::xml_node e, std::unordered_set<std::string_view>& seen)
+bool UniqueAttributes(DUNXMLNodePtr e, std::unordered_set<std::string_view>& seen)
 {
-  DUNXMLAttrPtr a = DUNXMLPtr(e.first_attribute());
-  if (!a || !DUNXMLPtr(DUNXMLAttr(a).next_attribute())) return true;
+  DUNXMLAttrPtr a = Links::FirstAttribute(e);
+  if (!a || !Links::NextAttribute(a)) return true;
   constexpr size_t kFew = 8;
   const char* few[kFew];
   size_t count = 0;
-  for (; a; a = DUNXMLPtr(DUNXMLAttr(a).next_attribute()), ++count)
+  for (; a; a = Links::NextAttribute(a), ++count)
   {
-    const char* name = DUNXMLAttr(a).name();
+    const char* name = Links::Name(a);
     if (count < kFew)
     {
+      // The first byte tells most names apart without a call.
       for (size_t i = 0; i < count; ++i)
-        if (std::strcmp(few[i], name) == 0) return false;
+        if (few[i][0] == name[0] && std::strcmp(few[i], name) == 0) return false;
       few[count] = name;
       continue;
     }
@@ -214,44 +217,60 @@ bool UniqueAttributes(pugi::xml_node e, std::unordered_set<std::string_view>& se
   return true;
 }
 
-// No element deeper than the limit and no duplicate attribute, in one pass.
-// pugixml's own traversal is iterative and costs one call per node here, far
-// less than walking the tree through its handles.
-class Checker final : public pugi::xml_tree_walker
+// The first element among n and its following siblings, or null. Only
+// elements have children or attributes.
+DUNXMLNodePtr ElementFrom(DUNXMLNodePtr n)
 {
-public:
-  bool for_each(pugi::xml_node& node) override
-  {
-    // depth() is 0 for the top element; only elements count as levels.
-    if (depth() >= DUNXMLMaxDepth && node.type() == pugi::node_element) return false;
-    return UniqueAttributes(node, _seen);
-  }
+  while (n && Links::Type(n) != pugi::node_element) n = Links::NextSibling(n);
+  return n;
+}
 
-private:
-  std::unordered_set<std::string_view> _seen;
-};
-
-// One element at the top and nothing else (no DOCTYPE, no text), and the
-// checks above.
+// One element at the top and nothing else (no DOCTYPE, no text); no element
+// deeper than the limit and no duplicate attribute. One iterative pass over
+// the elements, the top one at level 1.
 bool Acceptable(pugi::xml_document& doc)
 {
   DUNXMLNodePtr top = nullptr;
-  for (DUNXMLNodePtr c = DUNXMLPtr(doc.first_child()); c; c = DUNXMLPtr(DUNXMLNode(c).next_sibling()))
+  for (DUNXMLNodePtr c = Links::FirstChild(DUNXMLPtr(static_cast<pugi::xml_node&>(doc))); c;
+       c = Links::NextSibling(c))
   {
-    if (DUNXMLNode(c).type() != pugi::node_element || top) return false;
+    if (Links::Type(c) != pugi::node_element || top) return false;
     top = c;
   }
   if (!top) return false;
-  Checker checker;
-  return doc.traverse(checker);
+  std::unordered_set<std::string_view> seen;
+  DUNXMLNodePtr n = top;
+  int level = 1;
+  for (;;)
+  {
+    if (level > DUNXMLMaxDepth || !UniqueAttributes(n, seen)) return false;
+    if (DUNXMLNodePtr c = ElementFrom(Links::FirstChild(n)))
+    {
+      n = c;
+      ++level;
+      continue;
+    }
+    for (;;)
+    {
+      if (n == top) return true;
+      if (DUNXMLNodePtr s = ElementFrom(Links::NextSibling(n)))
+      {
+        n = s;
+        break;
+      }
+      n = Links::Parent(n);
+      --level;
+    }
+  }
 }
 
 // Parses text[skip...] in place; the document keeps the text.
-HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNIDOMDocument_var& document)
+HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNIDOMDocument_var& document,
+              bool knownNoNul = false)
 {
   document = nullptr;
   return DUNXMLGuard([&]() -> HRESULT {
-    if (HasNulUnit(std::string_view(text).substr(skip), encoding)) return E_FAIL;
+    if (!knownNoNul && HasNulUnit(std::string_view(text).substr(skip), encoding)) return E_FAIL;
     DUNXMLDocCore* core = new (std::nothrow) DUNXMLDocCore;
     if (!core) return E_OUTOFMEMORY;
     struct Drop
@@ -272,9 +291,9 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
 }
 }  // namespace
 
-HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document)
+HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document, bool knownNoNul)
 {
-  return Parse(std::move(text), 0, pugi::encoding_utf8, document);
+  return Parse(std::move(text), 0, pugi::encoding_utf8, document, knownNoNul);
 }
 
 HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,

@@ -1,78 +1,39 @@
 #include "DUNXMLPool.h"
 
+namespace DUNXMLPool
+{
+constinit thread_local Cache t_cache __attribute__((tls_model("initial-exec"))) = {};
+
 namespace
 {
-constexpr size_t kClasses = DUNXMLPool::kMaxSize / DUNXMLPool::kGranule;
-// Enough for the handles a deep walk holds at once; beyond that blocks go back
-// to the heap.
-constexpr unsigned kKeep = 4096;
-
-struct Block
-{
-  Block* next;
-};
-
-// Plain thread-locals without destructors stay usable while a thread ends, so
-// a handle released by another thread-local's destructor is still safe.
-// Initial-exec: the general model costs a call into the dynamic linker on
-// every access, and the library is linked, not loaded late.
-#define DUN_TLS __attribute__((tls_model("initial-exec")))
-DUN_TLS thread_local Block* t_heads[kClasses];
-DUN_TLS thread_local unsigned t_counts[kClasses];
-DUN_TLS thread_local bool t_closed;
-
+// Ends with the thread: from then on blocks go straight to the heap.
 struct Drain
 {
   bool armed = false;
   ~Drain()
   {
-    t_closed = true;
+    t_cache.closed = true;
     for (size_t c = 0; c < kClasses; ++c)
-      while (Block* b = t_heads[c])
+      while (Block* b = t_cache.heads[c])
       {
-        t_heads[c] = b->next;
+        t_cache.heads[c] = b->next;
         ::operator delete(b);
       }
   }
 };
-DUN_TLS thread_local Drain t_drain;
-
-inline size_t ClassOf(size_t size) { return (size + DUNXMLPool::kGranule - 1) / DUNXMLPool::kGranule - 1; }
+thread_local Drain t_drain __attribute__((tls_model("initial-exec")));
 }  // namespace
 
-void* DUNXMLPool::Get(size_t size) noexcept
+void* GetSlow(size_t size) noexcept
 {
   if (size == 0 || size > kMaxSize) return ::operator new(size, std::nothrow);
-  const size_t c = ClassOf(size);
   // Always the full class size: the block may be cached by another thread.
-  if (t_closed) return ::operator new((c + 1) * kGranule, std::nothrow);
-  if (Block* b = t_heads[c])
-  {
-    t_heads[c] = b->next;
-    --t_counts[c];
-    return b;
-  }
+  const size_t full = (ClassOf(size) + 1) * kGranule;
+  if (t_cache.closed) return ::operator new(full, std::nothrow);
   // The first block of a thread arms the cleanup at its end.
   if (!t_drain.armed) t_drain.armed = true;
-  return ::operator new((c + 1) * kGranule, std::nothrow);
+  return ::operator new(full, std::nothrow);
 }
 
-void DUNXMLPool::Put(void* p, size_t size) noexcept
-{
-  if (!p) return;
-  if (size == 0 || size > kMaxSize || t_closed)
-  {
-    ::operator delete(p);
-    return;
-  }
-  const size_t c = ClassOf(size);
-  if (t_counts[c] >= kKeep)
-  {
-    ::operator delete(p);
-    return;
-  }
-  Block* b = static_cast<Block*>(p);
-  b->next = t_heads[c];
-  t_heads[c] = b;
-  ++t_counts[c];
-}
+void PutSlow(void* p, size_t) noexcept { ::operator delete(p); }
+}  // namespace DUNXMLPool

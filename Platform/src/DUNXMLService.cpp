@@ -6,12 +6,32 @@
 
 namespace
 {
+// A copy of `from` that also tells whether it holds a NUL character. Chunk by
+// chunk, so that the search leaves each chunk in the cache for the copy: a
+// large text is then read from memory once, not twice.
+std::string CopyFindingNul(std::string_view from, bool& hasNul)
+{
+  constexpr size_t kChunk = 64 * 1024;
+  std::string to;
+  to.reserve(from.size());
+  hasNul = false;
+  for (size_t at = 0; at < from.size(); at += kChunk)
+  {
+    const std::string_view chunk = from.substr(at, kChunk);
+    if (!hasNul && std::memchr(chunk.data(), 0, chunk.size())) hasNul = true;
+    to.append(chunk);
+  }
+  return to;
+}
+
 class DUNXMLInputSourceImpl final : public DUNISAXInputSource
 {
   DUNDeclareClass
 public:
   DUNXMLInputSourceImpl(bool isText, const DUNUnicodeString& content, const DUNUnicodeString& encoding)
-    : _isText(isText), _content(content.str()), _encoding(encoding)
+    : _isText(isText),
+      _content(isText ? CopyFindingNul(content.view(), _hasNul) : content.str()),
+      _encoding(encoding)
   {
   }
 
@@ -51,9 +71,12 @@ public:
     _consumed = true;
     return true;
   }
+  // For a text: whether it holds a NUL character (found while copying it).
+  bool HasNul() const { return _hasNul; }
 
 private:
   bool _isText;
+  bool _hasNul = false;  // set while _content is made: declared before it
   bool _consumed = false;
   std::string _content;  // the text, or the path
   DUNUnicodeString _encoding;
@@ -162,7 +185,8 @@ public:
         // Ours: the text moves into the document, no copy.
         std::string text;
         if (!own->TakeText(text)) return E_FAIL;
-        return DUNXMLParseText(std::move(text), document);
+        if (own->HasNul()) return E_FAIL;
+        return DUNXMLParseText(std::move(text), document, true);
       }
       DUNUnicodeString text;
       hr = source->GetText(text);

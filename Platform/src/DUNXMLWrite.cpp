@@ -14,6 +14,8 @@
 
 namespace
 {
+namespace Links = DUNXMLLinks;
+
 // Text and attribute values written so that our parser reads back the same
 // characters: line ends and tabs in attributes, and carriage returns anywhere,
 // as references (the parser normalises them otherwise); ">" always, which
@@ -83,10 +85,13 @@ void AppendCData(std::string& out, const char* s)
   out.append("]]>");
 }
 
-bool HasCharData(pugi::xml_node e)
+bool HasCharData(DUNXMLNodePtr e)
 {
-  for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return true;
+  for (DUNXMLNodePtr c = Links::FirstChild(e); c; c = Links::NextSibling(c))
+  {
+    const pugi::xml_node_type t = Links::Type(c);
+    if (t == pugi::node_pcdata || t == pugi::node_cdata) return true;
+  }
   return false;
 }
 
@@ -95,24 +100,24 @@ class Writer
 public:
   Writer(const DUNXMLWriteOptions& options, std::string& out) : _o(options), _out(out) {}
 
-  void Tree(pugi::xml_node top)
+  void Tree(DUNXMLNodePtr top)
   {
     // Content at a depth above rawFrom is written as it is, without any
     // added white space: everything without indentation, and everything
     // below an element that holds text.
     const bool pretty = _o.indentation >= 0;
     int rawFrom = pretty ? INT_MAX : -1;
-    pugi::xml_node n = top;
+    DUNXMLNodePtr n = top;
     int depth = 0;
     for (;;)
     {
       const bool raw = depth > rawFrom;
-      switch (n.type())
+      switch (Links::Type(n))
       {
         case pugi::node_element:
           if (!raw) Indent(depth);
           StartTag(n);
-          if (pugi::xml_node first = n.first_child())
+          if (DUNXMLNodePtr first = Links::FirstChild(n))
           {
             _out.push_back('>');
             if (!raw)
@@ -130,10 +135,10 @@ public:
           if (!raw) _out.push_back('\n');
           break;
         case pugi::node_pcdata:
-          AppendEscaped(_out, n.value(), false);
+          AppendEscaped(_out, Links::Value(n), false);
           break;
         case pugi::node_cdata:
-          AppendCData(_out, n.value());
+          AppendCData(_out, Links::Value(n));
           break;
         default:
           break;
@@ -141,16 +146,16 @@ public:
       for (;;)
       {
         if (n == top) return;
-        if (pugi::xml_node s = n.next_sibling())
+        if (DUNXMLNodePtr s = Links::NextSibling(n))
         {
           n = s;
           break;
         }
-        n = n.parent();
+        n = Links::Parent(n);
         --depth;
         if (depth < rawFrom && pretty) Indent(depth);
         _out.append("</");
-        _out.append(n.name());
+        _out.append(Links::Name(n));
         _out.push_back('>');
         if (depth <= rawFrom && pretty) _out.push_back('\n');
         if (depth == rawFrom) rawFrom = INT_MAX;
@@ -165,37 +170,37 @@ private:
       _out.append(static_cast<size_t>(depth) * static_cast<size_t>(_o.indentation), _o.indentationChar);
   }
 
-  void Attribute(pugi::xml_attribute a)
+  void Attribute(DUNXMLAttrPtr a)
   {
     _out.push_back(' ');
-    _out.append(a.name());
+    _out.append(Links::Name(a));
     _out.append("=\"");
-    AppendEscaped(_out, a.value(), true);
+    AppendEscaped(_out, Links::Value(a), true);
     _out.push_back('"');
   }
 
-  void StartTag(pugi::xml_node e)
+  void StartTag(DUNXMLNodePtr e)
   {
     _out.push_back('<');
-    _out.append(e.name());
-    pugi::xml_attribute first = e.first_attribute();
-    if (!_o.sortAttributes || !first || !first.next_attribute())
+    _out.append(Links::Name(e));
+    DUNXMLAttrPtr first = Links::FirstAttribute(e);
+    if (!_o.sortAttributes || !first || !Links::NextAttribute(first))
     {
-      for (pugi::xml_attribute a = first; a; a = a.next_attribute()) Attribute(a);
+      for (DUNXMLAttrPtr a = first; a; a = Links::NextAttribute(a)) Attribute(a);
       return;
     }
     _sorted.clear();
-    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) _sorted.push_back(a);
+    for (DUNXMLAttrPtr a = first; a; a = Links::NextAttribute(a)) _sorted.push_back(a);
     // Byte order of UTF-8 is code-point order; strcmp compares unsigned bytes.
-    std::sort(_sorted.begin(), _sorted.end(), [](pugi::xml_attribute x, pugi::xml_attribute y) {
-      return std::strcmp(x.name(), y.name()) < 0;
+    std::sort(_sorted.begin(), _sorted.end(), [](DUNXMLAttrPtr x, DUNXMLAttrPtr y) {
+      return std::strcmp(Links::Name(x), Links::Name(y)) < 0;
     });
-    for (pugi::xml_attribute a : _sorted) Attribute(a);
+    for (DUNXMLAttrPtr a : _sorted) Attribute(a);
   }
 
   const DUNXMLWriteOptions& _o;
   std::string& _out;
-  std::vector<pugi::xml_attribute> _sorted;
+  std::vector<DUNXMLAttrPtr> _sorted;
 };
 }  // namespace
 
@@ -207,7 +212,7 @@ HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options
     if (DUNXMLNodePtr top = core.DocumentElement())
     {
       Writer w(options, out);
-      w.Tree(DUNXMLNode(top));
+      w.Tree(top);
     }
     if (out.back() != '\n') out.push_back('\n');
     return S_OK;
