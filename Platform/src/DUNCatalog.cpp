@@ -1,3 +1,4 @@
+#include "DUNConfigText.h"
 #include "DUNCatalog.h"
 
 #include "DUNEnv.h"
@@ -17,22 +18,6 @@ constexpr uint64_t MaxCatalogFileBytes = 16u << 20;
 
 using Texts = std::unordered_map<std::string, std::string>;
 
-// A name, never a path: no separator, no "..", and no leading "." (which
-// could only name hidden files).
-bool IsValidName(std::string_view name)
-{
-  return !name.empty() && name[0] != '.' && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
-}
-
-std::string_view StripBlanks(std::string_view s)
-{
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos)
-    return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 std::string Unescape(std::string_view s)
 {
@@ -68,13 +53,13 @@ Texts ParseCatalog(std::string_view text)
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
-    line = StripBlanks(line);
+    line = DUNStripBlanks(line);
     size_t eq = line.find('=');
     if (line.empty() || line[0] == '#' || eq == std::string_view::npos)
       continue;
-    std::string_view key = StripBlanks(line.substr(0, eq));
+    std::string_view key = DUNStripBlanks(line.substr(0, eq));
     if (!key.empty())
-      texts[std::string(key)] = Unescape(StripBlanks(line.substr(eq + 1)));
+      texts[std::string(key)] = Unescape(DUNStripBlanks(line.substr(eq + 1)));
   }
   return texts;
 }
@@ -121,7 +106,7 @@ public:
 
   std::optional<std::string> Find(std::string_view catalog, std::string_view key)
   {
-    if (!IsValidName(catalog))
+    if (!DUNIsPlainName(catalog))
       return std::nullopt;
     std::string name(catalog);
     std::string wanted(key);
@@ -145,7 +130,7 @@ public:
 
   HRESULT Set(std::string_view catalog, std::string_view key, std::string_view text)
   {
-    if (!IsValidName(catalog) || key.empty())
+    if (!DUNIsPlainName(catalog) || key.empty())
       return E_INVALIDARG;
     std::lock_guard lock(_lock);
     _hostTexts[std::string(catalog)][std::string(key)] = std::string(text);

@@ -1,3 +1,4 @@
+#include "DUNConfigText.h"
 #include "DUNSettings.h"
 
 #include "DUNEnv.h"
@@ -12,26 +13,10 @@ namespace
 {
 constexpr uint64_t MaxSettingsFileBytes = 1u << 20;
 
-// A name, never a path: no separator, no "..", and no leading "." (which
-// could only name hidden files).
-bool IsValidName(std::string_view name)
-{
-  return !name.empty() && name[0] != '.' && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
-}
-
-std::string_view StripBlanks(std::string_view s)
-{
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos)
-    return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 bool ParseInt(std::string_view s, int& out)
 {
-  s = StripBlanks(s);
+  s = DUNStripBlanks(s);
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-'))
   {
@@ -67,13 +52,13 @@ std::map<std::string, std::string> ParseSettings(std::string_view text)
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
-    line = StripBlanks(line);
+    line = DUNStripBlanks(line);
     size_t eq = line.find('=');
     if (line.empty() || line[0] == '#' || eq == std::string_view::npos)
       continue;
-    std::string_view key = StripBlanks(line.substr(0, eq));
+    std::string_view key = DUNStripBlanks(line.substr(0, eq));
     if (!key.empty())
-      values[std::string(key)] = std::string(StripBlanks(line.substr(eq + 1)));
+      values[std::string(key)] = std::string(DUNStripBlanks(line.substr(eq + 1)));
   }
   return values;
 }
@@ -135,7 +120,7 @@ DUNSysSettingRepository::DUNSysSettingRepository(const DUNUnicodeString& name) :
 DUNSysSettingRepository* DUNSysSettingRepository::GetRepository(const DUNUnicodeString& name,
                                                                 int /*flags*/)
 {
-  if (!IsValidName(name.view()))
+  if (!DUNIsPlainName(name.view()))
     return nullptr;
   try
   {
@@ -154,7 +139,7 @@ DUNSysSettingRepository* DUNSysSettingRepository::GetRepository(const DUNUnicode
 
 DUNSysSettingRepository* DUNSysSettingRepository::CreateRepository(const DUNUnicodeString& name)
 {
-  if (!IsValidName(name.view()))
+  if (!DUNIsPlainName(name.view()))
     return nullptr;
   try
   {

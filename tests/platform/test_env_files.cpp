@@ -1,5 +1,7 @@
 // Environment, files and folders.
 
+#include "doubles/VORTestEnv.h"
+#include "doubles/VORTestFiles.h"
 #include "DUNEnv.h"
 #include "DUNFile.h"
 
@@ -23,51 +25,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Sets (or, with nullopt, removes) a variable for one scope.
-class ScopedEnv
+using ScopedEnv = VORTestScopedEnv;
+
+// A temporary folder whose entries are named by text paths.
+class TempFolder : public VORTestTempDir
 {
 public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : _name(name)
-  {
-    if (const char* old = std::getenv(name))
-      _old = old;
-    if (value)
-      EXPECT_EQ(DUNSetEnv(name, value->c_str()), S_OK);
-    else
-      EXPECT_EQ(DUNUnsetEnv(name), S_OK);
-  }
-  ~ScopedEnv()
-  {
-    if (_old)
-      DUNSetEnv(_name.c_str(), _old->c_str());
-    else
-      DUNUnsetEnv(_name.c_str());
-  }
-
-private:
-  std::string _name;
-  std::optional<std::string> _old;
-};
-
-class TempFolder
-{
-public:
-  TempFolder()
-  {
-    std::string pattern = (fs::temp_directory_path() / "dunfiles-XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-      _path = pattern;
-  }
-  ~TempFolder()
-  {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  const fs::path& Path() const { return _path; }
-  std::string operator/(const std::string& name) const { return (_path / name).string(); }
-
-private:
-  fs::path _path;
+  TempFolder() : VORTestTempDir("dunfiles") {}
+  const fs::path& Path() const { return path(); }
+  std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 void WriteFile(const std::string& path, const std::string& content)
