@@ -1,3 +1,4 @@
+#include "DUNGuard.h"
 #include "DUNFile.h"
 
 #include "DUNEnv.h"
@@ -19,23 +20,6 @@
 
 namespace
 {
-template <class F>
-HRESULT Guarded(F&& body) noexcept
-{
-  try
-  {
-    return body();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
-  catch (...)
-  {
-    return E_FAIL;
-  }
-}
-
 bool IsAsciiAlpha(char c)
 {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -154,14 +138,14 @@ bool DUNIsUrlPath(const DUNUnicodeString& path)
 
 HRESULT DUNToNativePath(const DUNUnicodeString& path, std::string& native)
 {
-  return Guarded([&] { return ToNative(path.view(), native) ? S_OK : E_INVALIDARG; });
+  return DUNGuarded([&] { return ToNative(path.view(), native) ? S_OK : E_INVALIDARG; });
 }
 
 int _DUNFileAccess(const DUNUnicodeString& path, int mode, int /*flags*/)
 {
   if (mode & ~(R_OK | W_OK | X_OK))
     return -1;
-  HRESULT hr = Guarded([&] {
+  HRESULT hr = DUNGuarded([&] {
     std::string native;
     if (!ToNative(path.view(), native))
       return E_INVALIDARG;
@@ -173,7 +157,7 @@ int _DUNFileAccess(const DUNUnicodeString& path, int mode, int /*flags*/)
 HRESULT DUNGetFileInfo(const DUNUnicodeString& path, DUNFileInfo& info)
 {
   info = DUNFileInfo();
-  return Guarded([&] {
+  return DUNGuarded([&] {
     std::string native;
     if (!ToNative(path.view(), native))
       return E_INVALIDARG;
@@ -195,7 +179,7 @@ HRESULT DUNGetFileInfo(const DUNUnicodeString& path, DUNFileInfo& info)
 HRESULT DUNSplitPathEx(const DUNUnicodeString& path, DUNUnicodeString& folder,
                        DUNUnicodeString& fileName, DUNUnicodeString& extension)
 {
-  return Guarded([&] {
+  return DUNGuarded([&] {
     folder = DUNUnicodeString();
     fileName = DUNUnicodeString();
     extension = DUNUnicodeString();
@@ -223,7 +207,7 @@ HRESULT DUNSplitPathEx(const DUNUnicodeString& path, DUNUnicodeString& folder,
 
 HRESULT DUNGetTempDirectory(DUNUnicodeString& path)
 {
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNUnicodeString value;
     std::string text;
     if (DUNGetEnvValue("TMPDIR", &value) == 0)
@@ -240,7 +224,7 @@ HRESULT DUNGetTempDirectory(DUNUnicodeString& path)
 HRESULT DUNFOpen(const DUNUnicodeString& path, const char* mode, DUNFileHandle& handle)
 {
   handle = DUNFileHandle();
-  return Guarded([&] {
+  return DUNGuarded([&] {
     int flags = 0;
     std::string native;
     if (!ParseMode(mode, flags) || !ToNative(path.view(), native))
@@ -325,7 +309,7 @@ HRESULT DUNFClose(DUNFileHandle handle)
 
 HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t maxBytes)
 {
-  return Guarded([&] {
+  return DUNGuarded([&] {
     std::string native;
     if (!ToNative(path.view(), native))
       return E_INVALIDARG;
@@ -374,7 +358,7 @@ HRESULT DUNFCopy(const DUNUnicodeString& source, const DUNUnicodeString& target,
 {
   if (flags & ~DUNFCopyNoReplace)
     return E_INVALIDARG;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     std::string from, to;
     if (!ToNative(source.view(), from) || !ToNative(target.view(), to) || to.back() == '/')
       return E_INVALIDARG;
@@ -427,7 +411,7 @@ HRESULT DUNFCopy(const DUNUnicodeString& source, const DUNUnicodeString& target,
 HRESULT DUNOpenDirectory(const DUNUnicodeString& path, DUNDirectoryHandle& handle)
 {
   handle = DUNDirectoryHandle();
-  return Guarded([&] {
+  return DUNGuarded([&] {
     std::string native;
     if (!ToNative(path.view(), native))
       return E_INVALIDARG;
@@ -477,7 +461,7 @@ HRESULT DUNOpenDirectory(const DUNUnicodeString& path, DUNDirectoryHandle& handl
 
 HRESULT DUNReadDirectory(DUNDirectoryHandle handle, DUNDirectoryEntry& entry)
 {
-  return Guarded([&] {
+  return DUNGuarded([&] {
     HandleTables& tables = Tables();
     std::lock_guard lock(tables.lock);
     auto it = tables.directories.find(handle._id);

@@ -241,7 +241,7 @@ HRESULT DUNXMLNewDocument(DUNIDOMDocument_var& document)
 
 HRESULT DUNXMLNodeOps::GetNodeName(const DUNXMLNodeHandle& h, pugi::xml_node_type t, DUNUnicodeString& name)
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     switch (t)
     {
       case pugi::node_element:
@@ -265,7 +265,7 @@ HRESULT DUNXMLNodeOps::GetNodeName(const DUNXMLNodeHandle& h, pugi::xml_node_typ
 
 HRESULT DUNXMLNodeOps::GetNodeValue(const DUNXMLNodeHandle& h, pugi::xml_node_type t, DUNUnicodeString& value)
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     return Copied(value, (t == pugi::node_pcdata || t == pugi::node_cdata) ? Links::Value(h.node) : "");
   });
 }
@@ -318,7 +318,7 @@ HRESULT DUNXMLNodeOps::HasChildNodes(const DUNXMLNodeHandle& h, boolean& has)
 
 HRESULT DUNXMLNodeOps::GetChildNodes(const DUNXMLNodeHandle& h, DUNIDOMNodeList_var& children)
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     return Adopt<DUNIDOMNodeList>(
         children, DUNXMLTake<DUNXMLNodeListImpl>(h.core, DUNXMLNodeListImpl::Kind::Children, h.node,
                                                  std::string_view()));
@@ -343,7 +343,7 @@ HRESULT DUNXMLNodeOps::GetOwnerDocument(const DUNXMLNodeHandle& h, DUNIDOMDocume
     document = nullptr;
     return S_FALSE;
   }
-  return DUNXMLGuard([&] { return DocumentHandle(h.core, document); });
+  return DUNGuarded([&] { return DocumentHandle(h.core, document); });
 }
 
 HRESULT DUNXMLNodeOps::AppendChild(const DUNXMLNodeHandle& h, DUNIDOMNode* child, DUNIDOMNode_var* appended)
@@ -390,7 +390,7 @@ HRESULT DUNXMLNodeOps::Evaluate(const DUNXMLNodeHandle& h, const DUNUnicodeStrin
     return expression.IsEmpty() ? E_INVALIDARG : E_NOTIMPL;
   }
   const std::string_view tag = ChildPathTag(expression.view());
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     auto* list = DUNXMLTake<DUNXMLNodeListImpl>(h.core, DUNXMLNodeListImpl::Kind::Fixed, h.node, std::string_view());
     if (!list) return E_OUTOFMEMORY;
     DUNIDOMNodeList_var keep = DUNIDOMNodeList_var::Adopt(list);
@@ -404,7 +404,7 @@ HRESULT DUNXMLNodeOps::Evaluate(const DUNXMLNodeHandle& h, const DUNUnicodeStrin
 HRESULT DUNXMLNodeOps::GetElementsByTagName(const DUNXMLNodeHandle& h, const DUNUnicodeString& tag,
                                             DUNIDOMNodeList_var& list)
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     return Adopt<DUNIDOMNodeList>(
         list, DUNXMLTake<DUNXMLNodeListImpl>(h.core, DUNXMLNodeListImpl::Kind::ByTag, h.node, tag.view()));
   });
@@ -414,7 +414,7 @@ HRESULT DUNXMLNodeOps::GetElementsByTagName(const DUNXMLNodeHandle& h, const DUN
 
 HRESULT DUNXMLElementImpl::GetTagName(DUNUnicodeString& name) const
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     Copied(name, Links::Name(_h.node));
     return S_OK;
   });
@@ -422,7 +422,7 @@ HRESULT DUNXMLElementImpl::GetTagName(DUNUnicodeString& name) const
 
 HRESULT DUNXMLElementImpl::GetAttribute(const DUNUnicodeString& name, DUNUnicodeString& value) const
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     const DUNXMLAttrPtr a = HasNul(name) ? nullptr : Links::FindAttribute(_h.node, name.c_str());
     return Copied(value, a ? Links::Value(a) : "");
   });
@@ -431,7 +431,7 @@ HRESULT DUNXMLElementImpl::GetAttribute(const DUNUnicodeString& name, DUNUnicode
 HRESULT DUNXMLElementImpl::SetAttribute(const DUNUnicodeString& name, const DUNUnicodeString& value)
 {
   if (!DUNXMLIsName(name.view())) return E_INVALIDARG;
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     pugi::xml_node n = Node(_h.node);
     pugi::xml_attribute a = DUNXMLAttr(Links::FindAttribute(_h.node, name.c_str()));
     if (!a)
@@ -456,7 +456,7 @@ HRESULT DUNXMLElementImpl::RemoveAttribute(const DUNUnicodeString& name)
   pugi::xml_node n = Node(_h.node);
   pugi::xml_attribute a = DUNXMLAttr(Links::FindAttribute(_h.node, name.c_str()));
   if (!a) return S_FALSE;
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     // Handles of this attribute keep what it held: it is freed below.
     for (DUNXMLAttrImpl* live = _h.core->attrs; live; live = live->NextLive())
       if (live->Attr() == DUNXMLPtr(a)) live->Detach();
@@ -560,14 +560,14 @@ void DUNXMLAttrImpl::Detach()
 
 HRESULT DUNXMLAttrImpl::GetNodeName(DUNUnicodeString& name) const
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     return Copied(name, _attr ? Links::Name(_attr) : _detached->name.c_str());
   });
 }
 
 HRESULT DUNXMLAttrImpl::GetNodeValue(DUNUnicodeString& value) const
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     return Copied(value, _attr ? Links::Value(_attr) : _detached->value.c_str());
   });
 }
@@ -605,7 +605,7 @@ HRESULT DUNXMLAttrImpl::HasChildNodes(boolean& has) const
 HRESULT DUNXMLAttrImpl::GetChildNodes(DUNIDOMNodeList_var& children) const
 {
   children = nullptr;
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     return Adopt<DUNIDOMNodeList>(
         children, DUNXMLTake<DUNXMLNodeListImpl>(_core, DUNXMLNodeListImpl::Kind::Fixed, nullptr, std::string_view()));
   });
@@ -619,7 +619,7 @@ HRESULT DUNXMLAttrImpl::GetAttributes(DUNIDOMNamedNodeMap_var& attributes) const
 
 HRESULT DUNXMLAttrImpl::GetOwnerDocument(DUNIDOMDocument_var& document) const
 {
-  return DUNXMLGuard([&] { return DocumentHandle(_core, document); });
+  return DUNGuarded([&] { return DocumentHandle(_core, document); });
 }
 
 HRESULT DUNXMLAttrImpl::AppendChild(DUNIDOMNode*, DUNIDOMNode_var& appended)
@@ -645,7 +645,7 @@ HRESULT DUNXMLAttrImpl::IsSameNode(const DUNIDOMNode* other, boolean& same) cons
 
 HRESULT DUNXMLAttrImpl::SetValue(const DUNUnicodeString& value)
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     if (!_attr)
     {
       _detached->value = value.str();
@@ -740,7 +740,7 @@ DUNXMLNodePtr DUNXMLNodeListImpl::At(int index) const
 HRESULT DUNXMLNodeListImpl::GetLength(int& length) const
 {
   length = 0;
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     Refresh();
     if (_kind != Kind::Children)
     {
@@ -762,7 +762,7 @@ HRESULT DUNXMLNodeListImpl::Item(int index, DUNIDOMNode_var& node) const
 {
   // Dropped first, so that a loop reusing one pointer gets its handle back.
   node = nullptr;
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     const DUNXMLNodePtr n = At(index);
     if (!n) return S_FALSE;
     return Adopt(node, DUNXMLWrapNode(_core, n));

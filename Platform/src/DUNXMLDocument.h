@@ -34,6 +34,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "DUNGuard.h"
 #include "DUNXMLInterfaces.h"
 #include "DUNXMLLinks.h"
 #include "DUNXMLPool.h"
@@ -47,24 +48,6 @@ class DUNXMLNamedNodeMapImpl;
 class DUNXMLNodeListImpl;
 class DUNIDOMNode;
 struct DUNXMLNodeHandle;
-
-// Runs f; an exception that would escape (out of memory) becomes a result code.
-template <class F>
-HRESULT DUNXMLGuard(F&& f) noexcept
-{
-  try
-  {
-    return f();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
-  catch (...)
-  {
-    return E_FAIL;
-  }
-}
 
 // An XML name as our writer can put it out unchanged: a letter, "_" or ":"
 // first, then letters, digits, ".", "-", "_", ":"; every non-ASCII byte counts
@@ -402,7 +385,7 @@ public:
   }
   HRESULT SetData(const DUNUnicodeString& data) override
   {
-    return DUNXMLGuard([&] {
+    return DUNGuarded([&] {
       return DUNXMLNode(this->_h.node).set_value(data.c_str(), data.str().size()) ? S_OK : E_OUTOFMEMORY;
     });
   }

@@ -269,7 +269,7 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
               bool knownNoNul = false)
 {
   document = nullptr;
-  return DUNXMLGuard([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     if (!knownNoNul && HasNulUnit(std::string_view(text).substr(skip), encoding)) return E_FAIL;
     DUNXMLDocCore* core = new (std::nothrow) DUNXMLDocCore;
     if (!core) return E_OUTOFMEMORY;
@@ -301,7 +301,7 @@ HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& en
 {
   document = nullptr;
   if (path.IsEmpty() || DUNIsUrlPath(path)) return E_FAIL;
-  return DUNXMLGuard([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     std::string content;
     if (DUNFReadAll(path, content, DUNXMLMaxFileBytes) < 0) return E_FAIL;
     size_t bom = 0;

@@ -37,21 +37,21 @@ public:
 
   HRESULT GetSystemId(DUNUnicodeString& path) const override
   {
-    return DUNXMLGuard([&] {
+    return DUNGuarded([&] {
       path = _isText ? DUNUnicodeString() : DUNUnicodeString(_content);
       return path.IsEmpty() ? S_FALSE : S_OK;
     });
   }
   HRESULT GetEncoding(DUNUnicodeString& encoding) const override
   {
-    return DUNXMLGuard([&] {
+    return DUNGuarded([&] {
       encoding = _encoding;
       return encoding.IsEmpty() ? S_FALSE : S_OK;
     });
   }
   HRESULT GetText(DUNUnicodeString& text) const override
   {
-    return DUNXMLGuard([&] {
+    return DUNGuarded([&] {
       const bool has = _isText && !_consumed;
       text = has ? DUNUnicodeString(_content) : DUNUnicodeString();
       return has ? S_OK : S_FALSE;
@@ -102,7 +102,7 @@ private:
                         DUNISAXInputSource_var& source)
   {
     source = nullptr;
-    return DUNXMLGuard([&] {
+    return DUNGuarded([&] {
       source = DUNISAXInputSource_var::Adopt(new (std::nothrow) DUNXMLInputSourceImpl(isText, content, encoding));
       return source ? S_OK : E_OUTOFMEMORY;
     });
@@ -169,7 +169,7 @@ public:
   {
     document = nullptr;
     if (!source) return E_INVALIDARG;
-    return DUNXMLGuard([&]() -> HRESULT {
+    return DUNGuarded([&]() -> HRESULT {
       HRESULT hr = ForEachOption(optionNames, optionValues,
                                  [](const DUNUnicodeString& name, const DUNUnicodeString& value) -> HRESULT {
                                    if (name != "DUNDoValidation") return S_OK;
@@ -206,7 +206,7 @@ public:
   {
     const DUNXMLNodeHandle* h = DUNXMLHandleOf(document);
     if (!h || h->node != h->core->Root()) return E_INVALIDARG;
-    return DUNXMLGuard([&]() -> HRESULT {
+    return DUNGuarded([&]() -> HRESULT {
       DUNXMLWriteOptions options;
       HRESULT hr = ReadWriteOptions(optionNames, optionValues, options);
       if (hr < 0) return hr;

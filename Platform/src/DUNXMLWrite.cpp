@@ -206,7 +206,7 @@ private:
 
 HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out)
 {
-  return DUNXMLGuard([&] {
+  return DUNGuarded([&] {
     out.clear();
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     if (DUNXMLNodePtr top = core.DocumentElement())

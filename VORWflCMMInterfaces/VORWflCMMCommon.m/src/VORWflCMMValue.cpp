@@ -1,3 +1,4 @@
+#include "DUNGuard.h"
 #include "VORWflCMMValue.h"
 
 #include "DUNLocale.h"
@@ -22,25 +23,6 @@ VORWflCMMRegisterClass(VORWflCMMValue, 1, VORIWflCMMEditValue::MetaObject(), TIE
 
 namespace
 {
-// Runs an operation's body: running out of memory (or a subscriber that
-// throws) becomes a result code, since no exception may leave an operation.
-template <class F>
-HRESULT Guarded(F&& body) noexcept
-{
-  try
-  {
-    return body();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
-  catch (...)
-  {
-    return E_FAIL;
-  }
-}
-
 bool IsNumericType(VORIWflCMMValue::DataType type)
 {
   return type == VORIWflCMMValue::DataTypeInteger || type == VORIWflCMMValue::DataTypeReal ||
@@ -182,7 +164,7 @@ HRESULT VORWflCMMValue::ChangeText(DUNUnicodeString text, const Owner& owner)
 
 HRESULT VORWflCMMValue::GetValue(DUNUnicodeString& value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::GetValue");
     value = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
     return value.IsEmpty() ? S_FALSE : S_OK;
@@ -191,7 +173,7 @@ HRESULT VORWflCMMValue::GetValue(DUNUnicodeString& value)
 
 HRESULT VORWflCMMValue::GetValue(boolean& value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::GetValue");
     if (_usValue.IsEmpty()) return S_FALSE;
     value = VORWflCMMXMLUtils::BooleanFromString(_usValue, 0);
@@ -201,7 +183,7 @@ HRESULT VORWflCMMValue::GetValue(boolean& value)
 
 HRESULT VORWflCMMValue::GetValue(double& value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::GetValue");
     if (_usValue.IsEmpty()) return S_FALSE;
     // "-inf" also contains "inf": the negative forms first.
@@ -229,7 +211,7 @@ HRESULT VORWflCMMValue::GetValue(double& value)
 
 HRESULT VORWflCMMValue::GetValue(int& value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::GetValue");
     if (_usValue.IsEmpty()) return S_FALSE;
     int read = 0;
@@ -243,7 +225,7 @@ HRESULT VORWflCMMValue::GetValue(int& value)
 
 HRESULT VORWflCMMValue::SetValue(const DUNUnicodeString& value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::SetValue");
     const DUNUnicodeString& current = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
     if (current == value) return current.IsEmpty() ? S_FALSE : S_OK;
@@ -259,7 +241,7 @@ HRESULT VORWflCMMValue::SetValue(const DUNUnicodeString& value)
 
 HRESULT VORWflCMMValue::SetValue(const boolean& value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::SetValue");
     const Owner owner = QueryOwner();
     DUNUnicodeString text = VORWflCMMXMLUtils::StringFromBoolean(value);
@@ -273,7 +255,7 @@ HRESULT VORWflCMMValue::SetValue(const boolean& value)
 
 HRESULT VORWflCMMValue::SetValue(double value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::SetValue");
     const Owner owner = QueryOwner();
     DUNUnicodeString text;
@@ -290,7 +272,7 @@ HRESULT VORWflCMMValue::SetValue(double value)
 
 HRESULT VORWflCMMValue::SetValue(int value)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::SetValue");
     const Owner owner = QueryOwner();
     DUNUnicodeString text;
@@ -309,7 +291,7 @@ HRESULT VORWflCMMValue::SetValue(int value)
 
 HRESULT VORWflCMMValue::ReadValue(VORIWflCMMFactory* /*factory*/, DUNIDOMElement* element)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::ReadValue");
     if (!element) return E_INVALIDARG;
     DUNUnicodeString text;
@@ -326,7 +308,7 @@ HRESULT VORWflCMMValue::ReadValue(VORIWflCMMFactory* /*factory*/, DUNIDOMElement
 
 HRESULT VORWflCMMValue::WriteValue(DUNIDOMDocument* /*document*/, DUNIDOMElement_var& element)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValue::WriteValue");
     if (_usValue.IsEmpty()) return S_OK;
     if (!element) return E_INVALIDARG;

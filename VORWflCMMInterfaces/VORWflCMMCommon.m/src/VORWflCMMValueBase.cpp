@@ -1,3 +1,4 @@
+#include "DUNGuard.h"
 #include "VORWflCMMValueBase.h"
 
 #include "DUNXMLInterfaces.h"
@@ -12,25 +13,6 @@
 
 namespace
 {
-// Runs an operation's body: running out of memory (or a subscriber that
-// throws) becomes a result code, since no exception may leave an operation.
-template <class F>
-HRESULT Guarded(F&& body) noexcept
-{
-  try
-  {
-    return body();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
-  catch (...)
-  {
-    return E_FAIL;
-  }
-}
-
 using State = VORWflCMMValueChangeEvent::State;
 
 HRESULT Fire(DUNBaseUnknown* value, int kind, const State& before, const State& after)
@@ -44,7 +26,7 @@ VORWflCMMValueBase::~VORWflCMMValueBase() = default;
 
 HRESULT VORWflCMMValueBase::GetParent(DUNBaseUnknown_var& parent)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::GetParent");
     parent = _wpParent.Get();
     return S_OK;
@@ -53,7 +35,7 @@ HRESULT VORWflCMMValueBase::GetParent(DUNBaseUnknown_var& parent)
 
 HRESULT VORWflCMMValueBase::SetParent(DUNBaseUnknown_var& parent)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::SetParent");
     const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
     if (FAILED(lock)) return lock;
@@ -64,7 +46,7 @@ HRESULT VORWflCMMValueBase::SetParent(DUNBaseUnknown_var& parent)
 
 HRESULT VORWflCMMValueBase::GetIndex(DUNUnicodeString& index)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::GetIndex");
     index = _usIndex;
     return _usIndex.IsEmpty() ? S_FALSE : S_OK;
@@ -73,7 +55,7 @@ HRESULT VORWflCMMValueBase::GetIndex(DUNUnicodeString& index)
 
 HRESULT VORWflCMMValueBase::SetIndex(const DUNUnicodeString& index)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::SetIndex");
     const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
     if (FAILED(lock)) return lock;
@@ -91,7 +73,7 @@ HRESULT VORWflCMMValueBase::SetIndex(const DUNUnicodeString& index)
 
 HRESULT VORWflCMMValueBase::GetUnits(DUNUnicodeString& units)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::GetUnits");
     units = _usUnits;
     return _usUnits.IsEmpty() ? S_FALSE : S_OK;
@@ -100,7 +82,7 @@ HRESULT VORWflCMMValueBase::GetUnits(DUNUnicodeString& units)
 
 HRESULT VORWflCMMValueBase::SetUnits(const DUNUnicodeString& units)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::SetUnits");
     const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
     if (FAILED(lock)) return lock;
@@ -125,7 +107,7 @@ HRESULT VORWflCMMValueBase::IsError(boolean& error)
 
 HRESULT VORWflCMMValueBase::SetError(boolean error)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::SetError");
     const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
     if (FAILED(lock)) return lock;
@@ -154,7 +136,7 @@ HRESULT VORWflCMMValueBase::SetMarkup(boolean markup)
 
 HRESULT VORWflCMMValueBase::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::Read");
     if (!factory || !element) return E_INVALIDARG;
 
@@ -178,7 +160,7 @@ HRESULT VORWflCMMValueBase::Read(VORIWflCMMFactory* factory, DUNIDOMElement* ele
 
 HRESULT VORWflCMMValueBase::Write(DUNIDOMDocument* document, DUNIDOMElement_var& element)
 {
-  return Guarded([&]() -> HRESULT {
+  return DUNGuarded([&]() -> HRESULT {
     VORWflCMMTraceCall("VORWflCMMValueBase::Write");
     if (!document || !element) return E_INVALIDARG;
 

@@ -1,3 +1,4 @@
+#include "DUNGuard.h"
 #include "VORWflCMMXMLUtils.h"
 
 #include "DUNEnv.h"
@@ -17,25 +18,6 @@
 namespace
 {
 constexpr const char* kSlowParser = "ORVANTA_TESSEL_SLOW_PARSER";
-
-// Runs an operation's body; running out of memory inside becomes a result
-// code, since no exception may leave an operation.
-template <class F>
-HRESULT Guarded(F&& body) noexcept
-{
-  try
-  {
-    return body();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
-  catch (...)
-  {
-    return E_FAIL;
-  }
-}
 
 bool UseChildWalk() { return DUNGetEnv(kSlowParser) != nullptr; }
 
@@ -258,7 +240,7 @@ DUNImplementClass(VORWflCMMXMLEmptyNodeList, 1, DUNIDOMNodeList::MetaObject(), "
 HRESULT VORWflCMMXMLUtils::CreateDOMDocument(DUNIDOMDocument_var& document)
 {
   document = nullptr;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNIXMLDOMDocumentBuilder_var builder;
     if (FAILED(CreateDUNIXMLDOMDocumentBuilder(builder)) || !builder) return E_FAIL;
     DUNIDOMDocument_var created;
@@ -271,20 +253,20 @@ HRESULT VORWflCMMXMLUtils::CreateDOMDocument(DUNIDOMDocument_var& document)
 HRESULT VORWflCMMXMLUtils::CreateDOMDocument(const DUNUnicodeString& path, DUNIDOMDocument_var& document)
 {
   if (path.IsEmpty()) return S_OK;
-  return Guarded([&] { return Parse(false, path, document); });
+  return DUNGuarded([&] { return Parse(false, path, document); });
 }
 
 HRESULT VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(const DUNUnicodeString& text,
                                                             DUNIDOMDocument_var& document)
 {
   if (text.IsEmpty()) return S_OK;
-  return Guarded([&] { return Parse(true, text, document); });
+  return DUNGuarded([&] { return Parse(true, text, document); });
 }
 
 HRESULT VORWflCMMXMLUtils::CreateXMLText(const DUNIDOMDocument_var& document, DUNUnicodeString& text)
 {
   if (!document) return E_INVALIDARG;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     static const DUNListValDUNUnicodeString names = [] {
       DUNListValDUNUnicodeString l;
       for (const char* n : {"DUNEncoding", "DUNSortAttributes", "DUNIndentation", "DUNIndentationCharacter"})
@@ -309,7 +291,7 @@ HRESULT VORWflCMMXMLUtils::CreateXMLText(const DUNIDOMDocument_var& document, DU
 HRESULT VORWflCMMXMLUtils::CreateXMLFile(const DUNIDOMDocument_var& document, const DUNUnicodeString& path)
 {
   if (!document || path.IsEmpty()) return S_OK;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNUnicodeString text;
     const HRESULT hr = CreateXMLText(document, text);
     return FAILED(hr) ? hr : ReplaceFile(path, text);
@@ -322,7 +304,7 @@ DUNIDOMNode_var VORWflCMMXMLUtils::FindChildWithTagName(const DUNIDOMNode_var& n
 {
   if (!node || !IsElementName(tag.view())) return nullptr;
   DUNIDOMNode_var found;
-  Guarded([&] {
+  DUNGuarded([&] {
     // Only the first match is asked for: stop at it rather than collect every
     // match of the child path. The first child element with the tag is what
     // the path's first node would be; a node without child paths finds nothing.
@@ -348,7 +330,7 @@ HRESULT VORWflCMMXMLUtils::GetChildNodesByTagName(const DUNIDOMNode_var& node, c
   nodes.RemoveAll();
   if (!node) return E_FAIL;
   if (!IsElementName(tag.view())) return S_OK;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNListValDUNBaseUnknown_var found;
     if (UseChildWalk())
     {
@@ -388,7 +370,7 @@ HRESULT VORWflCMMXMLUtils::GetNodesByTagName(const DUNIDOMElement_var& element, 
     nodes = DUNIDOMNodeList_var::Adopt(new (std::nothrow) VORWflCMMXMLEmptyNodeList);
     return nodes ? S_OK : E_OUTOFMEMORY;
   }
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNIXMLXPathFactory_var paths(element);
     if (!paths) return E_UNEXPECTED;
     DUNIXMLXPathResult_var result;
@@ -411,7 +393,7 @@ HRESULT VORWflCMMXMLUtils::GetTextContent(const DUNIDOMElement_var& element, DUN
   text = DUNUnicodeString();
   markup = 0;
   if (!element) return E_INVALIDARG;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNUnicodeString content;
     DUNUnicodeString data;
     boolean sections = 0;
@@ -447,7 +429,7 @@ HRESULT VORWflCMMXMLUtils::SetTextContent(const DUNIDOMElement_var& element, con
                                           boolean markup)
 {
   if (!element) return E_INVALIDARG;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNIDOMDocument_var document;
     HRESULT hr = OwnerDocument(element, document);
     if (FAILED(hr)) return hr;
@@ -478,7 +460,7 @@ HRESULT VORWflCMMXMLUtils::SetTextContent(const DUNIDOMElement_var& element, con
 HRESULT VORWflCMMXMLUtils::CreateCDATAContent(const DUNIDOMElement_var& element, const DUNUnicodeString& text)
 {
   if (!element || text.IsEmpty()) return E_INVALIDARG;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNIDOMDocument_var document;
     HRESULT hr = OwnerDocument(element, document);
     if (FAILED(hr)) return hr;
@@ -511,7 +493,7 @@ HRESULT VORWflCMMXMLUtils::ReadAttributes(const DUNIDOMElement_var& element, DUN
   names.RemoveAll();
   values.RemoveAll();
   if (!element) return E_INVALIDARG;
-  return Guarded([&] {
+  return DUNGuarded([&] {
     DUNIDOMNamedNodeMap_var map;
     HRESULT hr = element->GetAttributes(map);
     if (FAILED(hr)) return hr;
