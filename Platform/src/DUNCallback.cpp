@@ -242,7 +242,18 @@ void DUNDispatchRegisteredCallbacks(DUNBaseUnknown* publisher, const char* event
   for (Entry* e : list->entries)
     if (e->alive && Named(e, eventClassName, length)) snapshot.Add(e);
   for (Entry* e : snapshot)
-    if (e->alive) e->thunk(e->target, e->member.bytes, pub, event, e->data);
+  {
+    if (!e->alive) continue;
+    // A subscriber that throws must not break the edit that fired, nor keep
+    // the others from hearing of it.
+    try
+    {
+      e->thunk(e->target, e->member.bytes, pub, event, e->data);
+    }
+    catch (...)
+    {
+    }
+  }
 }
 
 void DUNPurgeCallbacks(DUNBaseUnknown* identity)

@@ -15,6 +15,9 @@
 #include "VORIWflCMMParameter.h"
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMProperty.h"
+#include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMLimit.h"
+#include "VORIWflCMMExpression.h"
 #include "VORIWflCMMReferenceModel.h"
 #include "VORIWflCMMStep.h"
 #include "VORIWflCMMValue.h"
@@ -38,16 +41,14 @@
 
 #include <atomic>
 #include <cmath>
+
+#include "DUNIdentitySet.h"
 #include <mutex>
 #include <new>
 #include <string_view>
 
 namespace
 {
-// Owner chains come from outside objects; a cycle must end in a result code,
-// not in a stack overflow.
-constexpr int kMaxChainDepth = 256;
-
 // Lock states and answers fixed by the host side.
 constexpr int kLockGoOn = 1;
 constexpr int kLockJobRunning = 2;
@@ -118,8 +119,11 @@ DUNBaseUnknown_var ParentOfWorkflow(VORIWflCMMWorkflow* workflow)
   return parent;
 }
 
-// The parent of a parameter, property, extension configuration, variable or
-// value (the first of these the object offers); null for other objects.
+// The parent of a parameter, property, property set, extension
+// configuration, variable, value, limit or expression (the first of these the
+// object offers); null for other objects. Property sets, limits and
+// expressions lie between a step and the values below it, so an edit down
+// there still finds its activity.
 DUNBaseUnknown_var ParentOfOwnedObject(DUNBaseUnknown* object)
 {
   DUNBaseUnknown_var parent;
@@ -134,51 +138,67 @@ DUNBaseUnknown_var ParentOfOwnedObject(DUNBaseUnknown* object)
     hr = variable->GetParent(parent);
   else if (VORIWflCMMValue_var value = object)
     hr = value->GetParent(parent);
+  else if (VORIWflCMMPropertySet_var set = object)
+    hr = set->GetParent(parent);
+  else if (VORIWflCMMLimit_var limit = object)
+    hr = limit->GetParent(parent);
+  else if (VORIWflCMMExpression_var expression = object)
+    hr = expression->GetParent(parent);
   if (hr < 0) return nullptr;
   return parent;
 }
 
-HRESULT ActivityOf(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity, int depth)
+HRESULT ActivityOf(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity)
 {
-  if (!object || depth > kMaxChainDepth) return E_FAIL;
-  if (VORIWflCMMActivity_var self = object)
+  // Owner chains are followed to their top; only an object met before ends
+  // the walk early.
+  DUNIdentitySet passed;
+  DUNBaseUnknown_var current = object;
+  while (current && passed.Insert(current->GetImpl(0)))
   {
-    activity = self;
-    return S_OK;
+    if (VORIWflCMMActivity_var self = current)
+    {
+      activity = self;
+      return S_OK;
+    }
+    // Any flow item, a step or a gateway, belongs to the activity that owns
+    // its workflow.
+    if (VORIWflCMMFlowItem_var item = current)
+    {
+      VORIWflCMMWorkflow_var workflow;
+      if (item->GetWorkflow(workflow) < 0) return E_FAIL;
+      activity = ParentOfWorkflow(workflow);
+      return activity ? S_OK : E_FAIL;
+    }
+    if (VORIWflCMMWorkflow_var workflow = current)
+    {
+      activity = ParentOfWorkflow(workflow);
+      return activity ? S_OK : E_FAIL;
+    }
+    current = ParentOfOwnedObject(current);
   }
-  VORIWflCMMFlowItem_var item = object;
-  VORIWflCMMStep_var step = object;
-  if (item && step)
-  {
-    VORIWflCMMWorkflow_var workflow;
-    if (item->GetWorkflow(workflow) < 0) return E_FAIL;
-    activity = ParentOfWorkflow(workflow);
-    return activity ? S_OK : E_FAIL;
-  }
-  if (VORIWflCMMWorkflow_var workflow = object)
-  {
-    activity = ParentOfWorkflow(workflow);
-    return activity ? S_OK : E_FAIL;
-  }
-  DUNBaseUnknown_var parent = ParentOfOwnedObject(object);
-  if (!parent) return E_FAIL;
-  return ActivityOf(parent, activity, depth + 1);
+  return E_FAIL;
 }
 
-HRESULT OwnerOfVariable(VORIWflCMMVariable* variable, DUNBaseUnknown_var& owner, int depth)
+HRESULT OwnerOfVariable(VORIWflCMMVariable* variable, DUNBaseUnknown_var& owner)
 {
   if (!variable) return E_UNEXPECTED;
-  if (depth > kMaxChainDepth) return E_FAIL;
-  DUNBaseUnknown_var parent;
-  HRESULT hr = variable->GetParent(parent);
-  if (hr < 0) return hr;
-  if (!parent) return E_UNEXPECTED;
-  if (VORIWflCMMParameter_var(parent) || VORIWflCMMProperty_var(parent))
+  DUNIdentitySet passed;
+  VORIWflCMMVariable_var current = variable;
+  while (passed.Insert(current->GetImpl(0)))
   {
-    owner = parent;
-    return S_OK;
+    DUNBaseUnknown_var parent;
+    HRESULT hr = current->GetParent(parent);
+    if (hr < 0) return hr;
+    if (!parent) return E_UNEXPECTED;
+    if (VORIWflCMMParameter_var(parent) || VORIWflCMMProperty_var(parent))
+    {
+      owner = parent;
+      return S_OK;
+    }
+    current = parent;
+    if (!current) return E_FAIL;
   }
-  if (VORIWflCMMVariable_var above = parent) return OwnerOfVariable(above, owner, depth + 1);
   return E_FAIL;
 }
 
@@ -510,7 +530,7 @@ HRESULT VORWflCMMCommonUtils::GetActivity(DUNBaseUnknown* object, VORIWflCMMActi
   activity = nullptr;
   if (!object) return E_INVALIDARG;
   VORIWflCMMActivity_var found;
-  if (ActivityOf(object, found, 0) < 0 || !found) return E_FAIL;
+  if (ActivityOf(object, found) < 0 || !found) return E_FAIL;
   activity = found;
   return S_OK;
 }
@@ -555,7 +575,7 @@ HRESULT VORWflCMMCommonUtils::GetProcess(VORIWflCMMWorkflow* workflow, VORIWflCM
 HRESULT VORWflCMMCommonUtils::GetParameterOrProperty(VORIWflCMMVariable* variable, DUNBaseUnknown_var& owner)
 {
   owner = nullptr;
-  return OwnerOfVariable(variable, owner, 0);
+  return OwnerOfVariable(variable, owner);
 }
 
 HRESULT VORWflCMMCommonUtils::GetName(DUNBaseUnknown* object, DUNUnicodeString& name)
@@ -606,10 +626,12 @@ HRESULT VORWflCMMCommonUtils::GetRelatedCompIds(DUNBaseUnknown* object, DUNListV
   ids.RemoveAll();
   AppendId(object, ids);
   VORIWflCMMFlowItem_var item = object;
-  for (int depth = 0; item && depth < kMaxChainDepth; ++depth)
+  DUNIdentitySet passed;
+  passed.Insert(object->GetImpl(0));
+  while (item)
   {
     DUNBaseUnknown_var parent;
-    if (item->GetParent(parent) < 0 || !parent) break;
+    if (item->GetParent(parent) < 0 || !parent || !passed.Insert(parent->GetImpl(0))) break;
     AppendId(parent, ids);
     item = parent;
   }

@@ -1,9 +1,9 @@
 #include "VORWflCMMEvent.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "DUNCallback.h"
+#include "DUNIdentitySet.h"
 #include "DUNVar.h"
 #include "VORIWflCMMAppData.h"
 #include "VORIWflCMMContentReference.h"
@@ -21,10 +21,6 @@
 
 namespace
 {
-// Model trees are shallow; a longer chain is a broken model, not a reason to
-// walk on.
-constexpr int kMaxDepth = 64;
-
 // The catalogue interfaces that lead to the object above, in the order they
 // are tried: a flow item first, then a workflow, then the owned kinds.
 const DUNIID* const kParentFaces[] = {
@@ -126,8 +122,8 @@ void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
   // already, and a reference taken on it now would destroy it twice.
   if (!source || source->GetRefCount() == 0) return;
 
-  DUNBaseUnknown* visited[kMaxDepth];
-  int depth = 0;
+  // The chain is followed to its top, however long; only a cycle ends it early.
+  DUNIdentitySet visited;
   // Publishers passed so far; while the set of publishers stays as it was when
   // the walk began, passing as many as there are means nobody above listens.
   const unsigned long publishersAtStart = DUNCallbackPublisherChanges.load(std::memory_order_relaxed);
@@ -136,11 +132,10 @@ void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
   // callbacks run, since a callback may detach it from its owner.
   DUNBaseUnknown* current = source;
   DUNBaseUnknown_var held;
-  while (current && depth < kMaxDepth)
+  while (current)
   {
     DUNBaseUnknown* identity = current->GetImpl(0);
-    if (std::find(visited, visited + depth, identity) != visited + depth) break;  // a cycle
-    visited[depth++] = identity;
+    if (!visited.Insert(identity)) break;  // a cycle
     if (identity->DUNIsPublisher())
     {
       ++publishersPassed;

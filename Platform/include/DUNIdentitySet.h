@@ -1,0 +1,52 @@
+#ifndef DUNIdentitySet_H
+#define DUNIdentitySet_H
+
+// The objects an owner-chain walk has passed, so that a walk follows a chain
+// of any length to its top and still ends on a cycle. The first few live
+// inline; longer chains switch to a hash set, so each step stays constant time.
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_set>
+
+class DUNBaseUnknown;
+
+class DUNIdentitySet
+{
+public:
+  DUNIdentitySet() = default;
+  DUNIdentitySet(const DUNIdentitySet&) = delete;
+  DUNIdentitySet& operator=(const DUNIdentitySet&) = delete;
+
+  // False when the object was passed already (or is null).
+  bool Insert(const DUNBaseUnknown* object)
+  {
+    if (!object) return false;
+    if (_count < kInline)
+    {
+      if (std::find(_inline, _inline + _count, object) != _inline + _count) return false;
+      _inline[_count++] = object;
+      return true;
+    }
+    if (_more.empty())
+    {
+      _more.reserve(64);
+      _more.insert(_inline, _inline + kInline);
+    }
+    return _more.insert(object).second;
+  }
+
+  bool Contains(const DUNBaseUnknown* object) const
+  {
+    if (_more.empty()) return std::find(_inline, _inline + _count, object) != _inline + _count;
+    return _more.count(object) != 0;
+  }
+
+private:
+  static constexpr size_t kInline = 16;
+  const DUNBaseUnknown* _inline[kInline];
+  size_t _count = 0;
+  std::unordered_set<const DUNBaseUnknown*> _more;
+};
+
+#endif
