@@ -18,6 +18,11 @@
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
+#include "VORIWflCMMExtensionAttribute.h"
+#include "VORIWflCMMExtensionImplementation.h"
+#include "VORIWflCMMExtensionInterface.h"
+#include "VORIWflCMMExtensionStream.h"
+#include "VORIWflCMMExtensionStreamReference.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMObject.h"
 #include "VORIWflCMMParser.h"
@@ -83,6 +88,16 @@ struct RegistryRow
 const RegistryRow kRows[] = {
     {.name = "VORWflCMMExpression", .base = "VORIWflCMMExpression", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
+    {.name = "VORWflCMMExtensionAttribute", .base = "VORIWflCMMExtensionAttribute", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMExtensionAttribute},
+    {.name = "VORWflCMMExtensionImplementation", .base = "VORIWflCMMExtensionImplementation",
+     .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionImplementation},
+    {.name = "VORWflCMMExtensionInterface", .base = "VORIWflCMMExtensionInterface", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMExtensionInterface},
+    {.name = "VORWflCMMExtensionStream", .base = "VORIWflCMMExtensionStream", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMExtensionStream},
+    {.name = "VORWflCMMExtensionStreamReference", .base = "VORIWflCMMExtensionStreamReference",
+     .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionStreamReference},
     {.name = "VORWflCMMLimit", .base = "VORIWflCMMLimit", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMLimit, .publisher = true},
     {.name = "VORWflCMMValue", .base = "VORIWflCMMEditValue", .tie = {&IID_VORIWflCMMParser, &IID_VORIWflCMMValue},
