@@ -19,6 +19,7 @@
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMExtensionAttribute.h"
+#include "VORIWflCMMExtensionDescriptor.h"
 #include "VORIWflCMMExtensionImplementation.h"
 #include "VORIWflCMMExtensionInterface.h"
 #include "VORIWflCMMExtensionStream.h"
@@ -90,6 +91,8 @@ const RegistryRow kRows[] = {
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMExtensionAttribute", .base = "VORIWflCMMExtensionAttribute", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExtensionAttribute},
+    {.name = "VORWflCMMExtensionDescriptor", .base = "VORIWflCMMExtensionDescriptor", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMExtensionDescriptor},
     {.name = "VORWflCMMExtensionImplementation", .base = "VORIWflCMMExtensionImplementation",
      .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionImplementation},
     {.name = "VORWflCMMExtensionInterface", .base = "VORIWflCMMExtensionInterface", .tie = {&IID_VORIWflCMMParser},
