@@ -19,6 +19,7 @@
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMExtensionAttribute.h"
+#include "VORIWflCMMExtensionDefinition.h"
 #include "VORIWflCMMExtensionDescriptor.h"
 #include "VORIWflCMMExtensionImplementation.h"
 #include "VORIWflCMMExtensionInterface.h"
@@ -91,6 +92,10 @@ const RegistryRow kRows[] = {
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMExtensionAttribute", .base = "VORIWflCMMExtensionAttribute", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExtensionAttribute},
+    {.name = "VORWflCMMCustomExtensionDefinition", .base = "VORWflCMMExtensionDefinitionBase",
+     .boa = &IID_VORIWflCMMExtensionDefinition},
+    {.name = "VORWflCMMNativeExtensionDefinition", .base = "VORWflCMMExtensionDefinitionBase",
+     .boa = &IID_VORIWflCMMExtensionDefinition},
     {.name = "VORWflCMMExtensionDescriptor", .base = "VORIWflCMMExtensionDescriptor", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExtensionDescriptor},
     {.name = "VORWflCMMExtensionImplementation", .base = "VORIWflCMMExtensionImplementation",
