@@ -19,6 +19,8 @@
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMExtensionAttribute.h"
+#include "VORIWflCMMExtensionLibrary.h"
+#include "VORIWflCMMExtensionLibraryObject.h"
 #include "VORIWflCMMExtensionDefinition.h"
 #include "VORIWflCMMExtensionDescriptor.h"
 #include "VORIWflCMMExtensionImplementation.h"
@@ -98,6 +100,9 @@ const RegistryRow kRows[] = {
      .boa = &IID_VORIWflCMMExtensionDefinition},
     {.name = "VORWflCMMExtensionDescriptor", .base = "VORIWflCMMExtensionDescriptor", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExtensionDescriptor},
+    {.name = "VORWflCMMExtensionLibrary", .base = "VORIWflCMMExtensionLibrary", .boa = &IID_VORIWflCMMExtensionLibrary},
+    {.name = "VORWflCMMExtensionLibraryObject", .base = "VORIWflCMMExtensionLibraryObject",
+     .boa = &IID_VORIWflCMMExtensionLibraryObject},
     {.name = "VORWflCMMExtensionImplementation", .base = "VORIWflCMMExtensionImplementation",
      .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionImplementation},
     {.name = "VORWflCMMExtensionInterface", .base = "VORIWflCMMExtensionInterface", .tie = {&IID_VORIWflCMMParser},

@@ -17,6 +17,7 @@
 #include "VORIWflCMMExtensionStream.h"
 #include "VORIWflCMMIString.h"
 #include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMDescriptorFile.h"
 #include "VORWflCMMExtensionDefinitionBase.h"
 #include "VORWflCMMHostFactory.h"
 #include "doubles/VORTestFiles.h"
@@ -134,7 +135,7 @@ TEST(ExtensionDefinition, AFailedReadIsTriedAgain)
 
 TEST(ExtensionDefinition, BadDescriptorFilesGiveFailures)
 {
-  const std::string big(VORWflCMMExtensionDefinitionBase::kMaxDescriptorBytes + 1, ' ');
+  const std::string big(VORWflCMMMaxDescriptorBytes + 1, ' ');
   const std::string cases[] = {"", "not xml", "<!DOCTYPE x><x/>", R"(<x a="1" a="2"/>)", "<x>" + big + "</x>"};
   for (const std::string& content : cases)
   {

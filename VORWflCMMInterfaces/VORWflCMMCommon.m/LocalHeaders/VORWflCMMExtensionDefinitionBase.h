@@ -21,9 +21,6 @@ class VORWflCMMExtensionDefinitionBase : public VORIWflCMMExtensionDefinition
 {
   DUNDeclareClass
 public:
-  // Descriptor files larger than this are refused unparsed.
-  static constexpr uint64_t kMaxDescriptorBytes = 16u << 20;
-
   HRESULT SetLibraryObject(VORIWflCMMExtensionLibraryObject* libraryObject) override;
   HRESULT GetDescriptor(VORIWflCMMExtensionDescriptor_var& descriptor) override;
   HRESULT GetKind(DUNUnicodeString& kind) override;

@@ -1,17 +1,15 @@
 #include "VORWflCMMExtensionDefinitionBase.h"
 
-#include "DUNFile.h"
+#include "VORWflCMMDescriptorFile.h"
 #include "DUNMetaClass.h"
 #include "VORIWflCMMExtensionInterface.h"
 #include "VORIWflCMMExtensionServices.h"
 #include "VORIWflCMMExtensionStream.h"
 #include "VORIWflCMMExtensionStreamReference.h"
-#include "VORIWflCMMParser.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMRegistration.h"
-#include "VORWflCMMXMLUtils.h"
 
 // Abstract: registered for its record only.
 VORWflCMMRegisterClass(VORWflCMMExtensionDefinitionBase, 1, VORIWflCMMExtensionDefinition::MetaObject(),
@@ -48,22 +46,8 @@ HRESULT VORWflCMMExtensionDefinitionBase::LoadDescriptor()
     if (!_libraryObject) return E_FAIL;
     DUNUnicodeString path;
     if (FAILED(_libraryObject->GetStreamPath(kDescriptorFile, path))) return E_FAIL;
-    VORIWflCMMFactory_var factory = VORWflCMMCommonUtils::GetFactory();
-    if (!factory) return E_FAIL;
-    DUNFileInfo info;
-    if (FAILED(DUNGetFileInfo(path, info)) || info.isFolder || info.size > kMaxDescriptorBytes) return E_FAIL;
-    DUNIDOMDocument_var document;
-    if (FAILED(VORWflCMMXMLUtils::CreateDOMDocument(path, document)) || !document) return E_FAIL;
-    DUNIDOMElement_var root;
-    if (FAILED(document->GetDocumentElement(root)) || !root) return E_FAIL;
-    DUNBaseUnknown_var created;
-    HRESULT hr = factory->CreateExtensionDescriptor(created);
-    if (FAILED(hr)) return hr;
-    VORIWflCMMExtensionDescriptor_var descriptor = created;
-    if (!descriptor) return E_FAIL;
-    VORIWflCMMParser_var parser = created;
-    if (!parser) return E_NOINTERFACE;
-    hr = parser->Read(factory, root);
+    VORIWflCMMExtensionDescriptor_var descriptor;
+    const HRESULT hr = VORWflCMMReadDescriptorFile(path, descriptor);
     if (SUCCEEDED(hr)) _descriptor = descriptor;
     return hr;
   });
