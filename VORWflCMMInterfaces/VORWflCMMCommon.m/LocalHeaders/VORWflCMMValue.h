@@ -113,6 +113,9 @@ private:
   // S_OK changes nothing and is returned.
   template <class T>
   HRESULT CheckedChange(const Owner& owner, const T& value, DUNUnicodeString text, VORWflCMMEditStates<State>& states);
+  // SetValue of a flag, a real or an integer.
+  template <class T>
+  HRESULT SetTyped(const T& value);
   // Whether `text` equals the internal form of the stored text (the short
   // cut of the typed setters).
   bool IsUnchanged(const DUNUnicodeString& text, const Owner& owner) const;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 VORWflCMMRegisterClass(VORWflCMMValue, 1, VORIWflCMMEditValue::MetaObject(), TIE(VORIWflCMMParser),
@@ -32,6 +33,26 @@ bool Contains(const DUNUnicodeString& text, const char* what)
 {
   return text.SearchSubString(what) >= 0;
 }
+
+// A typed value's own text, compared with the internal form by the short cut.
+DUNUnicodeString OwnText(boolean value) { return VORWflCMMXMLUtils::StringFromBoolean(value); }
+DUNUnicodeString OwnText(double value)
+{
+  DUNUnicodeString text;
+  text.BuildFromNum(value, "%.17g");
+  return text;
+}
+DUNUnicodeString OwnText(int value)
+{
+  DUNUnicodeString text;
+  text.BuildFromNum(value, "%d");
+  return text;
+}
+
+// A NaN never counts as unchanged.
+bool IsNaN(double value) { return std::isnan(value); }
+bool IsNaN(int) { return false; }
+bool IsNaN(boolean) { return false; }
 }  // namespace
 
 VORWflCMMValue::VORWflCMMValue() : _usDecimalSeparator(".")
@@ -229,8 +250,15 @@ HRESULT VORWflCMMValue::SetValue(const DUNUnicodeString& value)
       });
 }
 
+HRESULT VORWflCMMValue::SetValue(const boolean& value) { return SetTyped(value); }
+
+HRESULT VORWflCMMValue::SetValue(double value) { return SetTyped(value); }
+
+HRESULT VORWflCMMValue::SetValue(int value) { return SetTyped(value); }
+
 // The typed setters ask the owner first: their short cut compares internal forms.
-HRESULT VORWflCMMValue::SetValue(const boolean& value)
+template <class T>
+HRESULT VORWflCMMValue::SetTyped(const T& value)
 {
   Owner owner;
   DUNUnicodeString text;
@@ -238,44 +266,20 @@ HRESULT VORWflCMMValue::SetValue(const boolean& value)
       "VORWflCMMValue::SetValue", this, Event::KindValue, VORWflCMMLock::Check,
       [&]() -> std::optional<HRESULT> {
         owner = QueryOwner();
-        text = VORWflCMMXMLUtils::StringFromBoolean(value);
-        if (IsUnchanged(text, owner)) return S_OK;
+        text = OwnText(value);
+        if (!IsNaN(value) && IsUnchanged(text, owner)) return S_OK;
         return VORWflCMMGoOn;
       },
       [&](VORWflCMMEditStates<State>& states) -> HRESULT {
-        ChangeText(std::move(text), owner, states);
-        return S_OK;
+        if constexpr (std::is_same_v<T, boolean>)
+        {
+          // A flag is no number: no limit applies.
+          ChangeText(std::move(text), owner, states);
+          return S_OK;
+        }
+        else
+          return CheckedChange(owner, value, std::move(text), states);
       });
-}
-
-HRESULT VORWflCMMValue::SetValue(double value)
-{
-  Owner owner;
-  DUNUnicodeString text;
-  return VORWflCMMEdit<Event>(
-      "VORWflCMMValue::SetValue", this, Event::KindValue, VORWflCMMLock::Check,
-      [&]() -> std::optional<HRESULT> {
-        owner = QueryOwner();
-        text.BuildFromNum(value, "%.17g");
-        if (!std::isnan(value) && IsUnchanged(text, owner)) return S_OK;
-        return VORWflCMMGoOn;
-      },
-      [&](VORWflCMMEditStates<State>& states) { return CheckedChange(owner, value, std::move(text), states); });
-}
-
-HRESULT VORWflCMMValue::SetValue(int value)
-{
-  Owner owner;
-  DUNUnicodeString text;
-  return VORWflCMMEdit<Event>(
-      "VORWflCMMValue::SetValue", this, Event::KindValue, VORWflCMMLock::Check,
-      [&]() -> std::optional<HRESULT> {
-        owner = QueryOwner();
-        text.BuildFromNum(value, "%d");
-        if (IsUnchanged(text, owner)) return S_OK;
-        return VORWflCMMGoOn;
-      },
-      [&](VORWflCMMEditStates<State>& states) { return CheckedChange(owner, value, std::move(text), states); });
 }
 
 template <class T>
