@@ -46,21 +46,9 @@ Texts ParseCatalog(std::string_view text)
   if (text.substr(0, 3) == "\xEF\xBB\xBF")
     text.remove_prefix(3);
   Texts texts;
-  while (!text.empty())
-  {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    line = DUNStripBlanks(line);
-    size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string_view::npos)
-      continue;
-    std::string_view key = DUNStripBlanks(line.substr(0, eq));
-    if (!key.empty())
-      texts[std::string(key)] = Unescape(DUNStripBlanks(line.substr(eq + 1)));
-  }
+  DUNForEachKeyValue(text, [&](std::string_view key, std::string_view value) {
+    texts[std::string(key)] = Unescape(value);
+  });
   return texts;
 }
 

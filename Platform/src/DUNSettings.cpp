@@ -45,21 +45,9 @@ bool ParseInt(std::string_view s, int& out)
 std::map<std::string, std::string> ParseSettings(std::string_view text)
 {
   std::map<std::string, std::string> values;
-  while (!text.empty())
-  {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    line = DUNStripBlanks(line);
-    size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string_view::npos)
-      continue;
-    std::string_view key = DUNStripBlanks(line.substr(0, eq));
-    if (!key.empty())
-      values[std::string(key)] = std::string(DUNStripBlanks(line.substr(eq + 1)));
-  }
+  DUNForEachKeyValue(text, [&](std::string_view key, std::string_view value) {
+    values[std::string(key)] = std::string(value);
+  });
   return values;
 }
 }

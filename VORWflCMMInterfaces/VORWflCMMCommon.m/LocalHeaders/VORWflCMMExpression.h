@@ -8,17 +8,17 @@
 // serves VORIWflCMMParser. The owner creates the "Expression" element; the
 // expression fills its attributes "syntax" (not for syntax 0) and "index"
 // (when not empty) and its text (a CDATA section for a text beginning with
-// "<"). Edits fire VORWflCMMExpressionChangeEvent (kind 1 syntax, 2 index,
-// 3 text); an expression is a plain value object, so nothing traces or
-// consults the process lock.
+// "<"). Edits go through the library's edit sequence and fire
+// VORWflCMMExpressionChangeEvent (kind 1 syntax, 2 index, 3 text); an
+// expression is a plain value object, so no edit consults the process lock.
 
 #include "DUNInterface.h"
 #include "DUNUnicodeString.h"
-#include "DUNWeakRef.h"
 #include "DUNXMLInterfaces.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMFactory.h"
 #include "VORIWflCMMParser.h"
+#include "VORWflCMMModelHelpers.h"
 
 class VORWflCMMExpression : public VORIWflCMMExpression
 {
@@ -47,7 +47,7 @@ public:
   HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element);
 
 private:
-  DUNWeakVar<DUNBaseUnknown> _parent;
+  VORWflCMMParentLink _parent;
   VORIWflCMMExpression::Syntax _syntax = VORIWflCMMExpression::SyntaxPlain;
   DUNUnicodeString _index;
   DUNUnicodeString _expression;

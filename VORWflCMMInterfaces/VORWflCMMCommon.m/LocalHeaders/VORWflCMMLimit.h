@@ -9,21 +9,21 @@
 //
 // The object itself is the limit (VORIWflCMMLimit); VORIWflCMMParser is
 // served by an adapter. The owner creates the "Limit" element; the limit
-// fills its "type" attribute and its text. Edits fire
-// VORWflCMMLimitChangeEvent (kind 1 type, kind 2 text) and do not consult the
-// process lock.
+// fills its "type" attribute and its text. Edits go through the library's
+// edit sequence, fire VORWflCMMLimitChangeEvent (kind 1 type, kind 2 text)
+// and do not consult the process lock.
 
 #include <memory>
 
 #include "DUNInterface.h"
 #include "DUNList.h"
 #include "DUNUnicodeString.h"
-#include "DUNWeakRef.h"
 #include "DUNXMLInterfaces.h"
 #include "VORIWflCMMFactory.h"
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMValue.h"
+#include "VORWflCMMModelHelpers.h"
 
 class VORWflCMMLimit : public VORIWflCMMLimit
 {
@@ -75,7 +75,7 @@ private:
   // The data type text of an owning scalar or array variable is "Integer" or "Real".
   bool OwnerIsNumeric();
 
-  DUNWeakVar<DUNBaseUnknown> _parent;
+  VORWflCMMParentLink _parent;
   VORIWflCMMLimit::LimitType _limitType = VORIWflCMMLimit::LimitChoice;
   DUNUnicodeString _limitString;
   bool _prepared = false;

@@ -32,7 +32,9 @@
 #include "VORIWflCMMArrayVariable.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMScalarVariable.h"
+#include "VORWflCMMEditSequence.h"
 #include "VORWflCMMValueBase.h"
+#include "VORWflCMMValueChangeEvent.h"
 
 class VORWflCMMValue : public VORWflCMMValueBase
 {
@@ -104,8 +106,16 @@ private:
   DUNUnicodeString DisplayForm(const DUNUnicodeString& text, const Owner& owner, bool unknownIsNumeric) const;
   // Derives the display text from the stored text.
   void ApplyDisplayRule(const Owner& owner);
-  // Stores the text, applies the display rule and fires change kind 4.
-  HRESULT ChangeText(DUNUnicodeString text, const Owner& owner);
+  using State = VORWflCMMValueChangeEvent::State;
+  // Stores the text, applies the display rule and records the change (kind 4).
+  void ChangeText(DUNUnicodeString text, const Owner& owner, VORWflCMMEditStates<State>& states);
+  // The owner's limit check of `value`, then ChangeText; a result other than
+  // S_OK changes nothing and is returned.
+  template <class T>
+  HRESULT CheckedChange(const Owner& owner, const T& value, DUNUnicodeString text, VORWflCMMEditStates<State>& states);
+  // SetValue of a flag, a real or an integer.
+  template <class T>
+  HRESULT SetTyped(const T& value);
   // Whether `text` equals the internal form of the stored text (the short
   // cut of the typed setters).
   bool IsUnchanged(const DUNUnicodeString& text, const Owner& owner) const;

@@ -12,16 +12,16 @@
 // Write are the members below.
 //
 // Parent: held weakly (the owner keeps its values alive, never the reverse).
-// Editing follows the library's pattern: trace, process-lock check on the
-// value, change, value change event (kinds 1 index, 2 units, 3 error). The
-// markup flag changes without lock check or event. Reading sets the fields
+// Edits follow the library's edit sequence: process-lock check on the value,
+// change, value change event (kinds 1 index, 2 units, 3 error). The markup
+// flag changes without lock check or event. Reading sets the fields
 // directly: no lock check, no event.
 
 #include "DUNInterface.h"
 #include "DUNUnicodeString.h"
-#include "DUNWeakRef.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMParser.h"
+#include "VORWflCMMModelHelpers.h"
 
 class VORWflCMMValueBase : public VORIWflCMMEditValue
 {
@@ -63,14 +63,14 @@ protected:
   virtual HRESULT WriteValue(DUNIDOMDocument* document, DUNIDOMElement_var& element) = 0;
 
   // The owner, or null; never keeps it alive beyond the caller's pointer.
-  DUNBaseUnknown_var GetParentObject() const { return _wpParent.Get(); }
-  bool HasParent() const { return _wpParent.IsAlive(); }
+  DUNBaseUnknown_var GetParentObject() const { return _parent.Get(); }
+  bool HasParent() const { return _parent.Get() != nullptr; }
   // The markup flag without trace or interface call.
   bool GetMarkupFlag() const { return _bMarkup != 0; }
   void SetMarkupFlag(bool markup) { _bMarkup = markup ? 1 : 0; }
 
 private:
-  DUNWeakVar<DUNBaseUnknown> _wpParent;
+  VORWflCMMParentLink _parent;
   DUNUnicodeString _usIndex;
   DUNUnicodeString _usUnits;
   boolean _bError = 0;

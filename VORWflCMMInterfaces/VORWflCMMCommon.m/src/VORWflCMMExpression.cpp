@@ -1,10 +1,10 @@
 #include "VORWflCMMExpression.h"
 
-#include <new>
+#include <optional>
 #include <utility>
 
+#include "VORWflCMMEditSequence.h"
 #include "VORWflCMMEnumConversions.h"
-#include "VORWflCMMEvent.h"
 #include "VORWflCMMExpressionChangeEvent.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLDefs.h"
@@ -15,85 +15,87 @@ VORWflCMMRegisterClass(VORWflCMMExpression, 1, VORIWflCMMExpression::MetaObject(
 
 namespace
 {
-using State = VORWflCMMExpressionChangeEvent::State;
-
-HRESULT Fire(DUNBaseUnknown* self, int kind, const State& oldState, const State& newState)
-{
-  return VORWflCMMExpressionChangeEvent::FireEvent(self, kind, self, nullptr, oldState, newState);
-}
+using Event = VORWflCMMExpressionChangeEvent;
+using State = Event::State;
+using States = VORWflCMMEditStates<State>;
 }  // namespace
 
 HRESULT VORWflCMMExpression::GetParent(DUNBaseUnknown_var& parent)
 {
-  parent = _parent.Get();
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMExpression::GetParent", [&]() -> HRESULT {
+    parent = _parent.Get();
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMExpression::SetParent(DUNBaseUnknown_var& parent)
 {
-  _parent.Set(parent.get());
-  return S_OK;
+  return VORWflCMMEdit<Event>("VORWflCMMExpression::SetParent", this, 0, VORWflCMMLock::Skip,
+                              [&](States& states) -> HRESULT {
+                                _parent.Set(parent.get());
+                                states.Silence();
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMExpression::GetSyntax(VORIWflCMMExpression::Syntax& syntax)
 {
-  syntax = _syntax;
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMExpression::GetSyntax", [&]() -> HRESULT {
+    syntax = _syntax;
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMExpression::SetSyntax(VORIWflCMMExpression::Syntax syntax)
 {
-  const VORIWflCMMExpression::Syntax old = _syntax;
-  _syntax = syntax;
-  if (!VORWflCMMEvent::HasSubscribers()) return S_OK;
-  State oldState, newState;
-  oldState.syntax = old;
-  newState.syntax = syntax;
-  return Fire(GetImpl(0), VORWflCMMExpressionChangeEvent::KindSyntax, oldState, newState);
+  return VORWflCMMEdit<Event>("VORWflCMMExpression::SetSyntax", this, Event::KindSyntax, VORWflCMMLock::Skip,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&State::syntax, _syntax, syntax);
+                                _syntax = syntax;
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMExpression::GetIndex(DUNUnicodeString& index)
 {
-  index = _index;
-  return index.IsEmpty() ? S_FALSE : S_OK;
+  return VORWflCMMOperation("VORWflCMMExpression::GetIndex", [&]() { return VORWflCMMCopyOut(index, _index); });
 }
 
 HRESULT VORWflCMMExpression::SetIndex(const DUNUnicodeString& index)
 {
-  DUNUnicodeString old = std::move(_index);
-  _index = index;
-  if (!VORWflCMMEvent::HasSubscribers()) return S_OK;
-  State oldState, newState;
-  oldState.index = std::move(old);
-  newState.index = index;
-  return Fire(GetImpl(0), VORWflCMMExpressionChangeEvent::KindIndex, oldState, newState);
+  return VORWflCMMEdit<Event>("VORWflCMMExpression::SetIndex", this, Event::KindIndex, VORWflCMMLock::Skip,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&State::index, _index, index);
+                                _index = index;
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMExpression::GetExpression(DUNUnicodeString& text)
 {
-  text = _expression;
-  return text.IsEmpty() ? S_FALSE : S_OK;
+  return VORWflCMMOperation("VORWflCMMExpression::GetExpression",
+                            [&]() { return VORWflCMMCopyOut(text, _expression); });
 }
 
 HRESULT VORWflCMMExpression::SetExpression(const DUNUnicodeString& text)
 {
-  DUNUnicodeString current;
-  const HRESULT got = GetExpression(current);
-  if (FAILED(got)) return got;
-  if (current.Compare(text) == 2) return S_OK;
-  _expression = text;
-  if (!VORWflCMMEvent::HasSubscribers()) return S_OK;
-  State oldState, newState;
-  oldState.expression = std::move(current);
-  newState.expression = text;
-  return Fire(GetImpl(0), VORWflCMMExpressionChangeEvent::KindExpression, oldState, newState);
+  return VORWflCMMEdit<Event>(
+      "VORWflCMMExpression::SetExpression", this, Event::KindExpression, VORWflCMMLock::Skip,
+      [&]() -> std::optional<HRESULT> {
+        if (_expression.Compare(text) == 2) return S_OK;
+        return VORWflCMMGoOn;
+      },
+      [&](States& states) -> HRESULT {
+        states.Record(&State::expression, _expression, text);
+        _expression = text;
+        return S_OK;
+      });
 }
 
 HRESULT VORWflCMMExpression::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element)
 {
-  if (!factory || !element) return E_INVALIDARG;
-  try
-  {
+  return VORWflCMMOperation("VORWflCMMExpression::Read", [&]() -> HRESULT {
+    if (!factory || !element) return E_INVALIDARG;
     DUNUnicodeString syntaxText;
     HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_SYNTAX, syntaxText);
     if (FAILED(hr)) return hr;
@@ -104,18 +106,13 @@ HRESULT VORWflCMMExpression::Read(VORIWflCMMFactory* factory, DUNIDOMElement* el
     hr = VORWflCMMXMLUtils::GetTextContent(element, text);
     if (SUCCEEDED(hr)) _expression = std::move(text);
     return hr;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VORWflCMMExpression::Write(DUNIDOMDocument* document, DUNIDOMElement_var& element)
 {
-  if (!document || !element) return E_INVALIDARG;
-  try
-  {
+  return VORWflCMMOperation("VORWflCMMExpression::Write", [&]() -> HRESULT {
+    if (!document || !element) return E_INVALIDARG;
     HRESULT hr = S_OK;
     if (_syntax != VORIWflCMMExpression::SyntaxPlain)
     {
@@ -131,9 +128,5 @@ HRESULT VORWflCMMExpression::Write(DUNIDOMDocument* document, DUNIDOMElement_var
     }
     if (_expression.IsEmpty()) return hr;
     return VORWflCMMXMLUtils::SetTextContent(element, _expression, _expression.CharAt(0) == U'<');
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
+  });
 }

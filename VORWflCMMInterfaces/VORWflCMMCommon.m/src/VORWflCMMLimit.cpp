@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,8 @@
 #include "VORIWflCMMArrayVariable.h"
 #include "VORIWflCMMScalarVariable.h"
 #include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMEditSequence.h"
 #include "VORWflCMMEnumConversions.h"
-#include "VORWflCMMEvent.h"
 #include "VORWflCMMLimitChangeEvent.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLDefs.h"
@@ -27,6 +28,10 @@ VORWflCMMRegisterClass(VORWflCMMLimit, 1, VORIWflCMMLimit::MetaObject(), TIE(VOR
 
 namespace
 {
+using Event = VORWflCMMLimitChangeEvent;
+using State = Event::State;
+using States = VORWflCMMEditStates<State>;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool IsPreparableType(VORIWflCMMValue::DataType type)
@@ -113,96 +118,96 @@ void VORWflCMMLimit::ResetPrepared()
 
 HRESULT VORWflCMMLimit::GetParent(DUNBaseUnknown_var& parent)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::GetParent");
-  parent = _parent.Get();
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMLimit::GetParent", [&]() -> HRESULT {
+    parent = _parent.Get();
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMLimit::SetParent(DUNBaseUnknown_var& parent)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::SetParent");
-  _parent.Set(parent.get());
-  return S_OK;
+  return VORWflCMMEdit<Event>("VORWflCMMLimit::SetParent", this, 0, VORWflCMMLock::Skip,
+                              [&](States& states) -> HRESULT {
+                                _parent.Set(parent.get());
+                                states.Silence();
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMLimit::GetLimitType(VORIWflCMMLimit::LimitType& type)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::GetLimitType");
-  type = _limitType;
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMLimit::GetLimitType", [&]() -> HRESULT {
+    type = _limitType;
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMLimit::SetLimitType(VORIWflCMMLimit::LimitType type)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::SetLimitType");
-  const VORIWflCMMLimit::LimitType old = _limitType;
-  _limitType = type;
-  if (_prepared && old != type) ResetPrepared();
-  if (!VORWflCMMEvent::HasSubscribers()) return S_OK;
-  VORWflCMMLimitChangeEvent::State oldState, newState;
-  oldState.limitType = old;
-  newState.limitType = type;
-  DUNBaseUnknown* self = GetImpl(0);
-  return VORWflCMMLimitChangeEvent::FireEvent(self, VORWflCMMLimitChangeEvent::KindLimitType, self, nullptr,
-                                              oldState, newState);
+  return VORWflCMMEdit<Event>("VORWflCMMLimit::SetLimitType", this, Event::KindLimitType, VORWflCMMLock::Skip,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&State::limitType, _limitType, type);
+                                const bool changed = _limitType != type;
+                                _limitType = type;
+                                if (_prepared && changed) ResetPrepared();
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMLimit::GetLimitString(DUNUnicodeString& text)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::GetLimitString");
-  text = _limitString;
-  return text.IsEmpty() ? S_FALSE : S_OK;
+  return VORWflCMMOperation("VORWflCMMLimit::GetLimitString",
+                            [&]() { return VORWflCMMCopyOut(text, _limitString); });
 }
 
 HRESULT VORWflCMMLimit::SetLimitString(const DUNUnicodeString& text)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::SetLimitString");
-  DUNUnicodeString current;
-  const HRESULT got = GetLimitString(current);
-  if (SUCCEEDED(got) && current.Compare(text) == 2) return got;
-  DUNUnicodeString old = std::move(_limitString);
-  _limitString = text;
-  if (_prepared) ResetPrepared();
-  if (!VORWflCMMEvent::HasSubscribers()) return S_OK;
-  VORWflCMMLimitChangeEvent::State oldState, newState;
-  oldState.limitString = std::move(old);
-  newState.limitString = text;
-  DUNBaseUnknown* self = GetImpl(0);
-  return VORWflCMMLimitChangeEvent::FireEvent(self, VORWflCMMLimitChangeEvent::KindLimitString, self, nullptr,
-                                              oldState, newState);
+  return VORWflCMMEdit<Event>(
+      "VORWflCMMLimit::SetLimitString", this, Event::KindLimitString, VORWflCMMLock::Skip,
+      [&]() -> std::optional<HRESULT> {
+        if (_limitString.Compare(text) == 2) return _limitString.IsEmpty() ? S_FALSE : S_OK;
+        return VORWflCMMGoOn;
+      },
+      [&](States& states) -> HRESULT {
+        states.Record(&State::limitString, _limitString, text);
+        _limitString = text;
+        if (_prepared) ResetPrepared();
+        return S_OK;
+      });
 }
 
 // ---- preparation ---------------------------------------------------------------
 
 HRESULT VORWflCMMLimit::Prepare(VORIWflCMMValue::DataType type)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::Prepare");
-  if (_prepared)
-  {
-    if (_preparedType == type) return S_OK;
-    ResetPrepared();
-  }
-  if (_limitString.IsEmpty() || !IsPreparableType(type)) return E_FAIL;
-  bool ok = false;
-  try
-  {
-    if (_limitType == VORIWflCMMLimit::LimitRange)
-      ok = PrepareRange(type);
-    else if (_limitType == VORIWflCMMLimit::LimitChoice)
-      ok = PrepareChoice(type);
-  }
-  catch (const std::bad_alloc&)
-  {
-    ok = false;
-  }
-  if (!ok)
-  {
-    ResetPrepared();
-    return E_FAIL;
-  }
-  _prepared = true;
-  _preparedType = type;
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMLimit::Prepare", [&]() -> HRESULT {
+    if (_prepared)
+    {
+      if (_preparedType == type) return S_OK;
+      ResetPrepared();
+    }
+    if (_limitString.IsEmpty() || !IsPreparableType(type)) return E_FAIL;
+    bool ok = false;
+    try
+    {
+      if (_limitType == VORIWflCMMLimit::LimitRange)
+        ok = PrepareRange(type);
+      else if (_limitType == VORIWflCMMLimit::LimitChoice)
+        ok = PrepareChoice(type);
+    }
+    catch (const std::bad_alloc&)
+    {
+      ok = false;
+    }
+    if (!ok)
+    {
+      ResetPrepared();
+      return E_FAIL;
+    }
+    _prepared = true;
+    _preparedType = type;
+    return S_OK;
+  });
 }
 
 bool VORWflCMMLimit::PrepareRange(VORIWflCMMValue::DataType type)
@@ -300,97 +305,101 @@ HRESULT VORWflCMMLimit::CheckReal(double value) const
 
 HRESULT VORWflCMMLimit::IsInLimit(double value)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::IsInLimit");
-  if (!_prepared) return E_FAIL;
-  if (IsNumericType(_preparedType)) return CheckReal(value);
-  if (_limitType != VORIWflCMMLimit::LimitChoice) return E_FAIL;
-  std::string text;
-  if (!DUNFormatReal(value, "%g", text)) return E_FAIL;
-  const DUNUnicodeString formatted(std::move(text));
-  return _entries.Locate(formatted) ? S_OK : S_FALSE;
+  return VORWflCMMOperation("VORWflCMMLimit::IsInLimit", [&]() -> HRESULT {
+    if (!_prepared) return E_FAIL;
+    if (IsNumericType(_preparedType)) return CheckReal(value);
+    if (_limitType != VORIWflCMMLimit::LimitChoice) return E_FAIL;
+    std::string text;
+    if (!DUNFormatReal(value, "%g", text)) return E_FAIL;
+    const DUNUnicodeString formatted(std::move(text));
+    return _entries.Locate(formatted) ? S_OK : S_FALSE;
+  });
 }
 
 HRESULT VORWflCMMLimit::IsInLimit(int value)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::IsInLimit");
-  if (!_prepared) return E_FAIL;
-  if (IsNumericType(_preparedType)) return CheckReal(static_cast<double>(value));
-  if (_limitType != VORIWflCMMLimit::LimitChoice) return E_FAIL;
-  std::string text;
-  if (!DUNFormatInt(value, "%d", text)) return E_FAIL;
-  const DUNUnicodeString formatted(std::move(text));
-  return _entries.Locate(formatted) ? S_OK : S_FALSE;
+  return VORWflCMMOperation("VORWflCMMLimit::IsInLimit", [&]() -> HRESULT {
+    if (!_prepared) return E_FAIL;
+    if (IsNumericType(_preparedType)) return CheckReal(static_cast<double>(value));
+    if (_limitType != VORIWflCMMLimit::LimitChoice) return E_FAIL;
+    std::string text;
+    if (!DUNFormatInt(value, "%d", text)) return E_FAIL;
+    const DUNUnicodeString formatted(std::move(text));
+    return _entries.Locate(formatted) ? S_OK : S_FALSE;
+  });
 }
 
 HRESULT VORWflCMMLimit::IsInLimit(const DUNUnicodeString& value)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::IsInLimit");
-  if (!_prepared) return E_FAIL;
-  if (!IsNumericType(_preparedType))
-  {
-    if (_limitType != VORIWflCMMLimit::LimitChoice) return E_FAIL;
-    return _entries.Locate(value) ? S_OK : S_FALSE;
-  }
-  double number = 0;
-  if (!ReadReal(value, number)) return E_FAIL;
-  if (_preparedType == VORIWflCMMValue::DataTypeInteger && !IsIntegral(number)) return E_FAIL;
-  return CheckReal(number);
+  return VORWflCMMOperation("VORWflCMMLimit::IsInLimit", [&]() -> HRESULT {
+    if (!_prepared) return E_FAIL;
+    if (!IsNumericType(_preparedType))
+    {
+      if (_limitType != VORIWflCMMLimit::LimitChoice) return E_FAIL;
+      return _entries.Locate(value) ? S_OK : S_FALSE;
+    }
+    double number = 0;
+    if (!ReadReal(value, number)) return E_FAIL;
+    if (_preparedType == VORIWflCMMValue::DataTypeInteger && !IsIntegral(number)) return E_FAIL;
+    return CheckReal(number);
+  });
 }
 
 HRESULT VORWflCMMLimit::GetValidValue(DUNUnicodeString& value)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::GetValidValue");
-  if (!_prepared) return E_FAIL;
-  if (_limitType == VORIWflCMMLimit::LimitChoice)
-  {
-    if (_entries.IsEmpty()) return E_FAIL;
-    value = _entries[(_entries.Size() + 1) / 2];
-    return S_OK;
-  }
-  if (!IsNumericType(_preparedType)) return E_FAIL;
+  return VORWflCMMOperation("VORWflCMMLimit::GetValidValue", [&]() -> HRESULT {
+    if (!_prepared) return E_FAIL;
+    if (_limitType == VORIWflCMMLimit::LimitChoice)
+    {
+      if (_entries.IsEmpty()) return E_FAIL;
+      value = _entries[(_entries.Size() + 1) / 2];
+      return S_OK;
+    }
+    if (!IsNumericType(_preparedType)) return E_FAIL;
 
-  // A NaN bound excludes nothing and an infinite one on its own side neither;
-  // the proposal ignores them so that it stays finite.
-  const bool hasLower = _hasLower && !std::isnan(_lower) && _lower != -kInf;
-  const bool hasUpper = _hasUpper && !std::isnan(_upper) && _upper != kInf;
-  double x = 0;
-  if (hasLower && hasUpper)
-    x = std::midpoint(_lower, _upper);
-  else if (hasLower)
-    x = _lower + 1;
-  else if (hasUpper)
-    x = _upper - 1;
+    // A NaN bound excludes nothing and an infinite one on its own side neither;
+    // the proposal ignores them so that it stays finite.
+    const bool hasLower = _hasLower && !std::isnan(_lower) && _lower != -kInf;
+    const bool hasUpper = _hasUpper && !std::isnan(_upper) && _upper != kInf;
+    double x = 0;
+    if (hasLower && hasUpper)
+      x = std::midpoint(_lower, _upper);
+    else if (hasLower)
+      x = _lower + 1;
+    else if (hasUpper)
+      x = _upper - 1;
 
-  if (_preparedType == VORIWflCMMValue::DataTypeInteger)
-  {
-    // The integers inside the range, as far as an int holds them.
-    double lo = static_cast<double>(INT_MIN);
-    double hi = static_cast<double>(INT_MAX);
-    if (hasLower) lo = std::max(lo, _lowerInclusive ? std::ceil(_lower) : std::floor(_lower) + 1);
-    if (hasUpper) hi = std::min(hi, _upperInclusive ? std::floor(_upper) : std::ceil(_upper) - 1);
-    if (!(lo <= hi)) return E_FAIL;
-    const double nearest = std::clamp(std::round(x), lo, hi);  // round: ties away from zero
-    // (x is finite here: a bound at infinity on its own side left no int above.)
+    if (_preparedType == VORIWflCMMValue::DataTypeInteger)
+    {
+      // The integers inside the range, as far as an int holds them.
+      double lo = static_cast<double>(INT_MIN);
+      double hi = static_cast<double>(INT_MAX);
+      if (hasLower) lo = std::max(lo, _lowerInclusive ? std::ceil(_lower) : std::floor(_lower) + 1);
+      if (hasUpper) hi = std::min(hi, _upperInclusive ? std::floor(_upper) : std::ceil(_upper) - 1);
+      if (!(lo <= hi)) return E_FAIL;
+      const double nearest = std::clamp(std::round(x), lo, hi);  // round: ties away from zero
+      // (x is finite here: a bound at infinity on its own side left no int above.)
+      std::string text;
+      if (!InRange(nearest) || !DUNFormatInt(static_cast<long long>(nearest), "%d", text)) return E_FAIL;
+      value = DUNUnicodeString(std::move(text));
+      return S_OK;
+    }
+
+    if (!InRange(x))
+    {
+      // One step from the bound: 1 is lost in the rounding of large bounds,
+      // and two neighbouring exclusive bounds leave no midpoint between them.
+      x = hasLower ? std::nextafter(_lower, hasUpper ? _upper : kInf) : std::nextafter(_upper, -kInf);
+      if (!InRange(x)) return E_FAIL;
+    }
+    // "%g" keeps six digits, which may fall outside; "%.17g" reads back as x.
     std::string text;
-    if (!InRange(nearest) || !DUNFormatInt(static_cast<long long>(nearest), "%d", text)) return E_FAIL;
+    double back = 0;
+    const bool shortForm = DUNFormatReal(x, "%g", text) && DUNReadReal(text, "%le", &back) && InRange(back);
+    if (!shortForm && !DUNFormatReal(x, "%.17g", text)) return E_FAIL;
     value = DUNUnicodeString(std::move(text));
     return S_OK;
-  }
-
-  if (!InRange(x))
-  {
-    // One step from the bound: 1 is lost in the rounding of large bounds,
-    // and two neighbouring exclusive bounds leave no midpoint between them.
-    x = hasLower ? std::nextafter(_lower, hasUpper ? _upper : kInf) : std::nextafter(_upper, -kInf);
-    if (!InRange(x)) return E_FAIL;
-  }
-  // "%g" keeps six digits, which may fall outside; "%.17g" reads back as x.
-  std::string text;
-  double back = 0;
-  const bool shortForm = DUNFormatReal(x, "%g", text) && DUNReadReal(text, "%le", &back) && InRange(back);
-  if (!shortForm && !DUNFormatReal(x, "%.17g", text)) return E_FAIL;
-  value = DUNUnicodeString(std::move(text));
-  return S_OK;
+  });
 }
 
 // ---- XML -------------------------------------------------------------------------
@@ -411,10 +420,8 @@ bool VORWflCMMLimit::OwnerIsNumeric()
 
 HRESULT VORWflCMMLimit::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::Read");
-  if (!factory || !element) return E_INVALIDARG;
-  try
-  {
+  return VORWflCMMOperation("VORWflCMMLimit::Read", [&]() -> HRESULT {
+    if (!factory || !element) return E_INVALIDARG;
     DUNUnicodeString typeText;
     HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_LIMITTYPE, typeText);
     if (FAILED(hr)) return hr;
@@ -435,19 +442,13 @@ HRESULT VORWflCMMLimit::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element
     _limitString = std::move(text);
     if (_prepared) ResetPrepared();
     return S_OK;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VORWflCMMLimit::Write(DUNIDOMDocument* document, DUNIDOMElement_var& element)
 {
-  VORWflCMMTraceCall("VORWflCMMLimit::Write");
-  if (!document || !element) return E_INVALIDARG;
-  try
-  {
+  return VORWflCMMOperation("VORWflCMMLimit::Write", [&]() -> HRESULT {
+    if (!document || !element) return E_INVALIDARG;
     DUNUnicodeString typeText;
     EnumToString(_limitType, typeText);
     HRESULT hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_LIMITTYPE, typeText);
@@ -456,9 +457,5 @@ HRESULT VORWflCMMLimit::Write(DUNIDOMDocument* document, DUNIDOMElement_var& ele
     const bool numeric = (_prepared && IsNumericType(_preparedType)) || OwnerIsNumeric();
     const DUNUnicodeString text = numeric ? ToInternalNumbers(_limitString) : _limitString;
     return VORWflCMMXMLUtils::SetTextContent(element, text, text.CharAt(0) == U'<');
-  }
-  catch (const std::bad_alloc&)
-  {
-    return E_OUTOFMEMORY;
-  }
+  });
 }

@@ -1,4 +1,3 @@
-#include "DUNGuard.h"
 #include "VORWflCMMValue.h"
 
 #include "DUNLocale.h"
@@ -8,14 +7,13 @@
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMScalarVariable.h"
 #include "VORWflCMMCommonUtils.h"
-#include "VORWflCMMEvent.h"
 #include "VORWflCMMRegistration.h"
-#include "VORWflCMMValueChangeEvent.h"
 #include "VORWflCMMXMLUtils.h"
 
 #include <cmath>
 #include <limits>
-#include <new>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 VORWflCMMRegisterClass(VORWflCMMValue, 1, VORIWflCMMEditValue::MetaObject(), TIE(VORIWflCMMParser),
@@ -23,6 +21,8 @@ VORWflCMMRegisterClass(VORWflCMMValue, 1, VORIWflCMMEditValue::MetaObject(), TIE
 
 namespace
 {
+using Event = VORWflCMMValueChangeEvent;
+
 bool IsNumericType(VORIWflCMMValue::DataType type)
 {
   return type == VORIWflCMMValue::DataTypeInteger || type == VORIWflCMMValue::DataTypeReal ||
@@ -33,6 +33,26 @@ bool Contains(const DUNUnicodeString& text, const char* what)
 {
   return text.SearchSubString(what) >= 0;
 }
+
+// A typed value's own text, compared with the internal form by the short cut.
+DUNUnicodeString OwnText(boolean value) { return VORWflCMMXMLUtils::StringFromBoolean(value); }
+DUNUnicodeString OwnText(double value)
+{
+  DUNUnicodeString text;
+  text.BuildFromNum(value, "%.17g");
+  return text;
+}
+DUNUnicodeString OwnText(int value)
+{
+  DUNUnicodeString text;
+  text.BuildFromNum(value, "%d");
+  return text;
+}
+
+// A NaN never counts as unchanged.
+bool IsNaN(double value) { return std::isnan(value); }
+bool IsNaN(int) { return false; }
+bool IsNaN(boolean) { return false; }
 }  // namespace
 
 VORWflCMMValue::VORWflCMMValue() : _usDecimalSeparator(".")
@@ -143,38 +163,30 @@ bool VORWflCMMValue::IsUnchanged(const DUNUnicodeString& text, const Owner& owne
   return InternalForm(_usValue, owner) == text;
 }
 
-HRESULT VORWflCMMValue::ChangeText(DUNUnicodeString text, const Owner& owner)
+void VORWflCMMValue::ChangeText(DUNUnicodeString text, const Owner& owner, VORWflCMMEditStates<State>& states)
 {
   DUNUnicodeString old = std::move(_usValue);
   _usValue = std::move(text);
   ApplyDisplayRule(owner);
-  VORWflCMMValueChangeEvent::State before;
-  VORWflCMMValueChangeEvent::State after;
-  if (VORWflCMMEvent::HasSubscribers())
+  if (State* before = states.Before())
   {
-    before.value = std::move(old);
-    after.value = _usValue;
+    before->value = std::move(old);
+    states.After()->value = _usValue;
   }
-  DUNBaseUnknown* self = GetImpl(0);
-  return VORWflCMMValueChangeEvent::FireEvent(self, VORWflCMMValueChangeEvent::KindValue, self, nullptr, before,
-                                              after);
 }
 
 // ---- getters ---------------------------------------------------------------------
 
 HRESULT VORWflCMMValue::GetValue(DUNUnicodeString& value)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
-    value = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
-    return value.IsEmpty() ? S_FALSE : S_OK;
+  return VORWflCMMOperation("VORWflCMMValue::GetValue", [&]() {
+    return VORWflCMMCopyOut(value, _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue);
   });
 }
 
 HRESULT VORWflCMMValue::GetValue(boolean& value)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+  return VORWflCMMOperation("VORWflCMMValue::GetValue", [&]() -> HRESULT {
     if (_usValue.IsEmpty()) return S_FALSE;
     value = VORWflCMMXMLUtils::BooleanFromString(_usValue, 0);
     return S_OK;
@@ -183,8 +195,7 @@ HRESULT VORWflCMMValue::GetValue(boolean& value)
 
 HRESULT VORWflCMMValue::GetValue(double& value)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+  return VORWflCMMOperation("VORWflCMMValue::GetValue", [&]() -> HRESULT {
     if (_usValue.IsEmpty()) return S_FALSE;
     // "-inf" also contains "inf": the negative forms first.
     if (Contains(_usValue, "-inf") || Contains(_usValue, "-1.#INF"))
@@ -211,8 +222,7 @@ HRESULT VORWflCMMValue::GetValue(double& value)
 
 HRESULT VORWflCMMValue::GetValue(int& value)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::GetValue");
+  return VORWflCMMOperation("VORWflCMMValue::GetValue", [&]() -> HRESULT {
     if (_usValue.IsEmpty()) return S_FALSE;
     int read = 0;
     if (!_usValue.ConvertToNum(&read, "%d")) return E_FAIL;
@@ -223,76 +233,75 @@ HRESULT VORWflCMMValue::GetValue(int& value)
 
 // ---- setters ---------------------------------------------------------------------
 
+// The text short cut comes before the lock; the owner and its limit are asked
+// only once the lock allows the edit.
 HRESULT VORWflCMMValue::SetValue(const DUNUnicodeString& value)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
-    const DUNUnicodeString& current = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
-    if (current == value) return current.IsEmpty() ? S_FALSE : S_OK;
-
-    HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(hr)) return hr;
-    const Owner owner = QueryOwner();
-    hr = CheckOwnerLimit(owner, value);
-    if (hr != S_OK) return hr;
-    return ChangeText(DisplayForm(value, owner, true), owner);
-  });
+  return VORWflCMMEdit<Event>(
+      "VORWflCMMValue::SetValue", this, Event::KindValue, VORWflCMMLock::Check,
+      [&]() -> std::optional<HRESULT> {
+        const DUNUnicodeString& current = _usDisplayValue.IsEmpty() ? _usValue : _usDisplayValue;
+        if (current == value) return current.IsEmpty() ? S_FALSE : S_OK;
+        return VORWflCMMGoOn;
+      },
+      [&](VORWflCMMEditStates<State>& states) -> HRESULT {
+        const Owner owner = QueryOwner();
+        return CheckedChange(owner, value, DisplayForm(value, owner, true), states);
+      });
 }
 
-HRESULT VORWflCMMValue::SetValue(const boolean& value)
-{
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
-    const Owner owner = QueryOwner();
-    DUNUnicodeString text = VORWflCMMXMLUtils::StringFromBoolean(value);
-    if (IsUnchanged(text, owner)) return S_OK;
+HRESULT VORWflCMMValue::SetValue(const boolean& value) { return SetTyped(value); }
 
-    const HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(hr)) return hr;
-    return ChangeText(std::move(text), owner);
-  });
+HRESULT VORWflCMMValue::SetValue(double value) { return SetTyped(value); }
+
+HRESULT VORWflCMMValue::SetValue(int value) { return SetTyped(value); }
+
+// The typed setters ask the owner first: their short cut compares internal forms.
+template <class T>
+HRESULT VORWflCMMValue::SetTyped(const T& value)
+{
+  Owner owner;
+  DUNUnicodeString text;
+  return VORWflCMMEdit<Event>(
+      "VORWflCMMValue::SetValue", this, Event::KindValue, VORWflCMMLock::Check,
+      [&]() -> std::optional<HRESULT> {
+        owner = QueryOwner();
+        text = OwnText(value);
+        if (!IsNaN(value) && IsUnchanged(text, owner)) return S_OK;
+        return VORWflCMMGoOn;
+      },
+      [&](VORWflCMMEditStates<State>& states) -> HRESULT {
+        if constexpr (std::is_same_v<T, boolean>)
+        {
+          // A flag is no number: no limit applies.
+          ChangeText(std::move(text), owner, states);
+          return S_OK;
+        }
+        else
+          return CheckedChange(owner, value, std::move(text), states);
+      });
 }
 
-HRESULT VORWflCMMValue::SetValue(double value)
+template <class T>
+HRESULT VORWflCMMValue::CheckedChange(const Owner& owner, const T& value, DUNUnicodeString text,
+                                      VORWflCMMEditStates<State>& states)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
-    const Owner owner = QueryOwner();
-    DUNUnicodeString text;
-    text.BuildFromNum(value, "%.17g");
-    if (!std::isnan(value) && IsUnchanged(text, owner)) return S_OK;
-
-    HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(hr)) return hr;
-    hr = CheckOwnerLimit(owner, value);
-    if (hr != S_OK) return hr;
-    return ChangeText(std::move(text), owner);
-  });
-}
-
-HRESULT VORWflCMMValue::SetValue(int value)
-{
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::SetValue");
-    const Owner owner = QueryOwner();
-    DUNUnicodeString text;
-    text.BuildFromNum(value, "%d");
-    if (IsUnchanged(text, owner)) return S_OK;
-
-    HRESULT hr = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(hr)) return hr;
-    hr = CheckOwnerLimit(owner, value);
-    if (hr != S_OK) return hr;
-    return ChangeText(std::move(text), owner);
-  });
+  const HRESULT hr = CheckOwnerLimit(owner, value);
+  if (hr != S_OK)
+  {
+    // Outside the limit (S_FALSE): nothing changed, so nothing is told.
+    states.Silence();
+    return hr;
+  }
+  ChangeText(std::move(text), owner, states);
+  return S_OK;
 }
 
 // ---- XML -------------------------------------------------------------------------
 
 HRESULT VORWflCMMValue::ReadValue(VORIWflCMMFactory* /*factory*/, DUNIDOMElement* element)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::ReadValue");
+  return VORWflCMMOperation("VORWflCMMValue::ReadValue", [&]() -> HRESULT {
     if (!element) return E_INVALIDARG;
     DUNUnicodeString text;
     boolean cdata = 0;
@@ -308,8 +317,7 @@ HRESULT VORWflCMMValue::ReadValue(VORIWflCMMFactory* /*factory*/, DUNIDOMElement
 
 HRESULT VORWflCMMValue::WriteValue(DUNIDOMDocument* /*document*/, DUNIDOMElement_var& element)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValue::WriteValue");
+  return VORWflCMMOperation("VORWflCMMValue::WriteValue", [&]() -> HRESULT {
     if (_usValue.IsEmpty()) return S_OK;
     if (!element) return E_INVALIDARG;
     if (!GetMarkupFlag() && _usValue.CharAt(0) == U'<') SetMarkupFlag(true);

@@ -1,143 +1,109 @@
-#include "DUNGuard.h"
 #include "VORWflCMMValueBase.h"
 
 #include "DUNXMLInterfaces.h"
-#include "VORWflCMMCommonUtils.h"
-#include "VORWflCMMEvent.h"
+#include "VORWflCMMEditSequence.h"
 #include "VORWflCMMValueChangeEvent.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
-#include <new>
 #include <utility>
 
 namespace
 {
-using State = VORWflCMMValueChangeEvent::State;
-
-HRESULT Fire(DUNBaseUnknown* value, int kind, const State& before, const State& after)
-{
-  DUNBaseUnknown* self = value->GetImpl(0);
-  return VORWflCMMValueChangeEvent::FireEvent(self, kind, self, nullptr, before, after);
-}
+using Event = VORWflCMMValueChangeEvent;
+using State = Event::State;
+using States = VORWflCMMEditStates<State>;
 }  // namespace
 
 VORWflCMMValueBase::~VORWflCMMValueBase() = default;
 
 HRESULT VORWflCMMValueBase::GetParent(DUNBaseUnknown_var& parent)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::GetParent");
-    parent = _wpParent.Get();
+  return VORWflCMMOperation("VORWflCMMValueBase::GetParent", [&]() -> HRESULT {
+    parent = _parent.Get();
     return S_OK;
   });
 }
 
 HRESULT VORWflCMMValueBase::SetParent(DUNBaseUnknown_var& parent)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::SetParent");
-    const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(lock)) return lock;
-    _wpParent.Set(parent.get());
-    return S_OK;
-  });
+  return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetParent", this, 0, VORWflCMMLock::Check,
+                              [&](States& states) -> HRESULT {
+                                _parent.Set(parent.get());
+                                states.Silence();
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMValueBase::GetIndex(DUNUnicodeString& index)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::GetIndex");
-    index = _usIndex;
-    return _usIndex.IsEmpty() ? S_FALSE : S_OK;
-  });
+  return VORWflCMMOperation("VORWflCMMValueBase::GetIndex", [&]() { return VORWflCMMCopyOut(index, _usIndex); });
 }
 
 HRESULT VORWflCMMValueBase::SetIndex(const DUNUnicodeString& index)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::SetIndex");
-    const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(lock)) return lock;
-    State before;
-    State after;
-    if (VORWflCMMEvent::HasSubscribers())
-    {
-      before.index = _usIndex;
-      after.index = index;
-    }
-    _usIndex = index;
-    return Fire(this, VORWflCMMValueChangeEvent::KindIndex, before, after);
-  });
+  return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetIndex", this, Event::KindIndex, VORWflCMMLock::Check,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&State::index, _usIndex, index);
+                                _usIndex = index;
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMValueBase::GetUnits(DUNUnicodeString& units)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::GetUnits");
-    units = _usUnits;
-    return _usUnits.IsEmpty() ? S_FALSE : S_OK;
-  });
+  return VORWflCMMOperation("VORWflCMMValueBase::GetUnits", [&]() { return VORWflCMMCopyOut(units, _usUnits); });
 }
 
 HRESULT VORWflCMMValueBase::SetUnits(const DUNUnicodeString& units)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::SetUnits");
-    const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(lock)) return lock;
-    State before;
-    State after;
-    if (VORWflCMMEvent::HasSubscribers())
-    {
-      before.units = _usUnits;
-      after.units = units;
-    }
-    _usUnits = units;
-    return Fire(this, VORWflCMMValueChangeEvent::KindUnits, before, after);
-  });
+  return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetUnits", this, Event::KindUnits, VORWflCMMLock::Check,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&State::units, _usUnits, units);
+                                _usUnits = units;
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMValueBase::IsError(boolean& error)
 {
-  VORWflCMMTraceCall("VORWflCMMValueBase::IsError");
-  error = _bError;
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMValueBase::IsError", [&]() -> HRESULT {
+    error = _bError;
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMValueBase::SetError(boolean error)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::SetError");
-    const HRESULT lock = VORWflCMMCommonUtils::CheckProcessLock(this);
-    if (FAILED(lock)) return lock;
-    State before;
-    State after;
-    before.error = _bError;
-    after.error = error;
-    _bError = error;
-    return Fire(this, VORWflCMMValueChangeEvent::KindError, before, after);
-  });
+  return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetError", this, Event::KindError, VORWflCMMLock::Check,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&State::error, _bError, error);
+                                _bError = error;
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMValueBase::IsMarkup(boolean& markup)
 {
-  VORWflCMMTraceCall("VORWflCMMValueBase::IsMarkup");
-  markup = _bMarkup;
-  return S_OK;
+  return VORWflCMMOperation("VORWflCMMValueBase::IsMarkup", [&]() -> HRESULT {
+    markup = _bMarkup;
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMValueBase::SetMarkup(boolean markup)
 {
-  VORWflCMMTraceCall("VORWflCMMValueBase::SetMarkup");
-  _bMarkup = markup;
-  return S_OK;
+  return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetMarkup", this, 0, VORWflCMMLock::Skip,
+                              [&](States& states) -> HRESULT {
+                                _bMarkup = markup;
+                                states.Silence();
+                                return S_OK;
+                              });
 }
 
 HRESULT VORWflCMMValueBase::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::Read");
+  return VORWflCMMOperation("VORWflCMMValueBase::Read", [&]() -> HRESULT {
     if (!factory || !element) return E_INVALIDARG;
 
     DUNUnicodeString text;
@@ -160,8 +126,7 @@ HRESULT VORWflCMMValueBase::Read(VORIWflCMMFactory* factory, DUNIDOMElement* ele
 
 HRESULT VORWflCMMValueBase::Write(DUNIDOMDocument* document, DUNIDOMElement_var& element)
 {
-  return DUNGuarded([&]() -> HRESULT {
-    VORWflCMMTraceCall("VORWflCMMValueBase::Write");
+  return VORWflCMMOperation("VORWflCMMValueBase::Write", [&]() -> HRESULT {
     if (!document || !element) return E_INVALIDARG;
 
     HRESULT hr = S_OK;

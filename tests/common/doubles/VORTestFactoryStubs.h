@@ -58,17 +58,13 @@ class VORTestChainStubs_DUNBaseUnknown : public Top
 {
 };
 
-#define VOR_TEST_CHAIN_STUBS(Name, Base)                                \
-  template <class Top>                                                  \
-  class VORTestChainStubs_##Name : public VORTestChainStubs_##Base<Top> \
-  {                                                                     \
-  public:                                                               \
-    DUN_OPS_##Name(VOR_TEST_STUB_OVERRIDE)                              \
-  };                                                                    \
-  template <>                                                           \
-  struct VORTestChainStubsFor<Name>                                     \
-  {                                                                     \
-    using Type = VORTestChainStubs_##Name<Name>;                        \
+#define VOR_TEST_CHAIN_STUBS(Name, Base)                                                                      \
+  VOR_TEST_STUBS(template <class Top> class VORTestChainStubs_##Name : public VORTestChainStubs_##Base<Top>, Name, \
+                 VOR_TEST_STUB_OVERRIDE)                                                                      \
+  template <>                                                                                                 \
+  struct VORTestChainStubsFor<Name>                                                                           \
+  {                                                                                                           \
+    using Type = VORTestChainStubs_##Name<Name>;                                                              \
   };
 
 VOR_TEST_CHAIN_STUBS(VORIWflCMMAggregateVariable, DUNBaseUnknown)

@@ -12,6 +12,7 @@
 //   VOR_TEST_TIE_STUB(I)  declares VORTestTie_I, a mixin without base holding
 //                         the same operations as plain members, for the
 //                         interfaces a double serves through TIE adapters.
+// Both, and the chains of VORTestFactoryStubs.h, are VOR_TEST_STUBS classes.
 // Where two bases of a double name the same operation, the double defines it
 // (or brings the overloads in with using-declarations).
 
@@ -32,40 +33,36 @@ constexpr R VORTestStubResult()
     return R{};
 }
 
-#define VOR_TEST_STUB_OVERRIDE(kind, ret, name, params, args, cv) \
-  VOR_TEST_STUB_OVERRIDE_##kind(ret, name, params, args, cv)
-#define VOR_TEST_STUB_OVERRIDE_VIRTUAL(ret, name, params, args, cv) \
-  ret name params cv override                                      \
-  {                                                                \
-    DUNIgnore args;                                                \
-    return VORTestStubResult<ret>();                               \
+// One stand-in operation of an operation list; `lead` and `trail` go around
+// its declaration (`override` where the class derives from the interface,
+// `virtual` in a mixin a double overrides, nothing in a TIE mixin).
+#define VOR_TEST_STUB_OP(lead, trail, kind, ret, name, params, args, cv) \
+  VOR_TEST_STUB_OP_##kind(lead, trail, ret, name, params, args, cv)
+#define VOR_TEST_STUB_OP_VIRTUAL(lead, trail, ret, name, params, args, cv) \
+  lead ret name params cv trail                                           \
+  {                                                                       \
+    DUNIgnore args;                                                       \
+    return VORTestStubResult<ret>();                                      \
   }
-#define VOR_TEST_STUB_OVERRIDE_DEFAULT(ret, name, params, args, cv)
-#define VOR_TEST_STUB_OVERRIDE_DELETED(ret, name, params, args, cv)
+#define VOR_TEST_STUB_OP_DEFAULT(lead, trail, ret, name, params, args, cv)
+#define VOR_TEST_STUB_OP_DELETED(lead, trail, ret, name, params, args, cv)
 
-#define VOR_TEST_STUB_MEMBER(kind, ret, name, params, args, cv) VOR_TEST_STUB_MEMBER_##kind(ret, name, params, args, cv)
-#define VOR_TEST_STUB_MEMBER_VIRTUAL(ret, name, params, args, cv) \
-  ret name params cv                                             \
-  {                                                              \
-    DUNIgnore args;                                              \
-    return VORTestStubResult<ret>();                             \
-  }
-#define VOR_TEST_STUB_MEMBER_DEFAULT(ret, name, params, args, cv)
-#define VOR_TEST_STUB_MEMBER_DELETED(ret, name, params, args, cv)
+// What an operation list is expanded with: DUN_OPS_I(VOR_TEST_STUB_OVERRIDE).
+#define VOR_TEST_STUB_OVERRIDE(...) VOR_TEST_STUB_OP(, override, __VA_ARGS__)
+#define VOR_TEST_STUB_MEMBER(...) VOR_TEST_STUB_OP(, , __VA_ARGS__)
+#define VOR_TEST_STUB_VIRTUAL_MEMBER(...) VOR_TEST_STUB_OP(virtual, , __VA_ARGS__)
 
-#define VOR_TEST_BOA_STUB(I)            \
-  class VORTestBoa_##I : public I       \
-  {                                     \
-  public:                               \
-    DUN_OPS_##I(VOR_TEST_STUB_OVERRIDE) \
+// The class `head` (its name and bases) holding the stand-ins of interface
+// I's operation list, each expanded by OP.
+#define VOR_TEST_STUBS(head, I, OP) \
+  head                              \
+  {                                 \
+  public:                           \
+    DUN_OPS_##I(OP)                 \
   };
 
-#define VOR_TEST_TIE_STUB(I)          \
-  class VORTestTie_##I                \
-  {                                   \
-  public:                             \
-    DUN_OPS_##I(VOR_TEST_STUB_MEMBER) \
-  };
+#define VOR_TEST_BOA_STUB(I) VOR_TEST_STUBS(class VORTestBoa_##I : public I, I, VOR_TEST_STUB_OVERRIDE)
+#define VOR_TEST_TIE_STUB(I) VOR_TEST_STUBS(class VORTestTie_##I, I, VOR_TEST_STUB_MEMBER)
 
 // The class record of a double, defined inline: kind 1 (implementation) or 2
 // (extension), its base record and, for an extension, the class it extends.
