@@ -19,6 +19,7 @@
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMExtensionAttribute.h"
+#include "VORIWflCMMExtensionServices.h"
 #include "VORIWflCMMExtensionLibrary.h"
 #include "VORIWflCMMExtensionLibraryObject.h"
 #include "VORIWflCMMExtensionDefinition.h"
@@ -103,6 +104,8 @@ const RegistryRow kRows[] = {
     {.name = "VORWflCMMExtensionLibrary", .base = "VORIWflCMMExtensionLibrary", .boa = &IID_VORIWflCMMExtensionLibrary},
     {.name = "VORWflCMMExtensionLibraryObject", .base = "VORIWflCMMExtensionLibraryObject",
      .boa = &IID_VORIWflCMMExtensionLibraryObject},
+    {.name = "VORWflCMMExtensionServices", .base = "VORIWflCMMExtensionServices",
+     .boa = &IID_VORIWflCMMExtensionServices},
     {.name = "VORWflCMMExtensionImplementation", .base = "VORIWflCMMExtensionImplementation",
      .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionImplementation},
     {.name = "VORWflCMMExtensionInterface", .base = "VORIWflCMMExtensionInterface", .tie = {&IID_VORIWflCMMParser},

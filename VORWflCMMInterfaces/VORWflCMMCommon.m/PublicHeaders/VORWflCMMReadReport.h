@@ -49,6 +49,9 @@ public:
   static bool Active();
   // Adds an entry to the innermost scope; nothing without one.
   static void Add(DUNIDOMNode* element, HRESULT code, const char* reason);
+  // The same for a problem outside any document (a folder, a file), with
+  // its location as text.
+  static void AddLocated(const DUNUnicodeString& location, HRESULT code, const char* reason);
   // The number of entries of the innermost scope (0 without one).
   static size_t Mark();
   // Adds (element, code, "could not be read") when the innermost scope got

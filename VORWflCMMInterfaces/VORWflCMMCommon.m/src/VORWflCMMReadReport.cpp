@@ -72,6 +72,19 @@ void VORWflCMMReadReport::Add(DUNIDOMNode* element, HRESULT code, const char* re
   }
 }
 
+void VORWflCMMReadReport::AddLocated(const DUNUnicodeString& location, HRESULT code, const char* reason)
+{
+  VORWflCMMReadReport* report = t_innermost;
+  if (!report) return;
+  try
+  {
+    report->_entries.push_back(Entry{location, code, DUNUnicodeString(reason ? reason : "")});
+  }
+  catch (...)
+  {
+  }
+}
+
 size_t VORWflCMMReadReport::Mark() { return t_innermost ? t_innermost->_entries.size() : 0; }
 
 void VORWflCMMReadReport::AddIfNoneSince(size_t mark, DUNIDOMNode* element, HRESULT code)
