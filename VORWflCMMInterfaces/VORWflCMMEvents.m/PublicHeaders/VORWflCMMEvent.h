@@ -34,6 +34,7 @@
 #include "DUNBaseUnknown.h"
 #include "DUNCallback.h"
 #include "DUNResult.h"
+#include "DUNVar.h"
 
 class VORWflCMMEvent
 {
@@ -56,6 +57,13 @@ public:
   const void* GetNewState() const { return _newState; }
   // The concrete event class: what callbacks are registered for.
   const char* GetClassName() const { return _className; }
+
+  // The object above `object` as delivery finds it; null at the top.
+  static DUNBaseUnknown_var ObjectAbove(DUNBaseUnknown* object);
+  // Whether `candidate` is `object` or lies above it (by identity); the walk
+  // goes to the top of the chain and ends at a cycle. An edit that would
+  // make a holder hold one of these closes a cycle.
+  static bool IsOnOwnerChain(DUNBaseUnknown* candidate, DUNBaseUnknown* object);
 
 protected:
   VORWflCMMEvent(const char* className, DUNBaseUnknown* source, int kind, DUNBaseUnknown* subject,

@@ -110,6 +110,27 @@ DUNBaseUnknown_var Above(DUNBaseUnknown* object)
 }
 }  // namespace
 
+DUNBaseUnknown_var VORWflCMMEvent::ObjectAbove(DUNBaseUnknown* object)
+{
+  return object ? Above(object->GetImpl(0)) : nullptr;
+}
+
+bool VORWflCMMEvent::IsOnOwnerChain(DUNBaseUnknown* candidate, DUNBaseUnknown* object)
+{
+  if (!candidate || !object) return false;
+  DUNBaseUnknown* wanted = candidate->GetImpl(0);
+  DUNIdentitySet passed;
+  DUNBaseUnknown_var current = object;
+  while (current)
+  {
+    DUNBaseUnknown* identity = current->GetImpl(0);
+    if (identity == wanted) return true;
+    if (!passed.Insert(identity)) return false;
+    current = Above(identity);
+  }
+  return false;
+}
+
 bool VORWflCMMEventNamesEqual(const char* a, const char* b)
 {
   return a == b || (a && b && std::strcmp(a, b) == 0);
