@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the benchmarks need. Safe to run again.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libpugixml-dev
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libpugixml-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev locales)
 
 missing=()

@@ -49,6 +49,13 @@ struct DUNDirectoryEntry
 // Whether `path` names a URL rather than a file.
 bool DUNIsUrlPath(const DUNUnicodeString& path);
 
+// Whether `name` may be joined to a folder without leaving it: a relative
+// file name whose segments (split at "/" and "\") hold no ".." segment, and
+// with no ":" (drive letters, URLs) nor NUL anywhere. Refused: the empty
+// name, a leading separator ("/etc/x", "\\host\share"), "a/../../x",
+// "C:x", "http://h/x". A pure text check: nothing is looked at on disk.
+bool DUNIsSafeRelativeFileName(const DUNUnicodeString& name);
+
 // The path as the operating system wants it ("\" turned into "/").
 // E_INVALIDARG for a null, empty or NUL-holding path or a URL.
 HRESULT DUNToNativePath(const DUNUnicodeString& path, std::string& native);

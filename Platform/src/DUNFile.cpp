@@ -136,6 +136,25 @@ bool DUNIsUrlPath(const DUNUnicodeString& path)
   return IsUrlText(path.view());
 }
 
+bool DUNIsSafeRelativeFileName(const DUNUnicodeString& name)
+{
+  std::string_view text = name.view();
+  if (text.empty() || text[0] == '/' || text[0] == '\\' ||
+      text.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  while (start <= text.size())
+  {
+    size_t end = text.find_first_of("/\\", start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    if (text.substr(start, end - start) == "..")
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 HRESULT DUNToNativePath(const DUNUnicodeString& path, std::string& native)
 {
   return DUNGuarded([&] { return ToNative(path.view(), native) ? S_OK : E_INVALIDARG; });

@@ -8,9 +8,8 @@
 // owns it.
 
 #include "DUNInterface.h"
+#include "DUNPixelImage.h"
 #include "DUNUnicodeString.h"
-
-class DUNPixelImage;
 
 DUN_FORWARD_INTERFACE(VORIWflCMMExtensionLibraryObject)
 DUN_FORWARD_INTERFACE(VORIWflCMMExtensionDescriptor)

@@ -7,9 +7,8 @@
 // CreateImageHolder is given; GetImage hands over an image the caller owns).
 
 #include "DUNInterface.h"
+#include "DUNPixelImage.h"
 #include "DUNUnicodeString.h"
-
-class DUNPixelImage;
 
 #define DUN_OPS_VORIWflCMMImageHolder(OP) \
   OP(DEFAULT, HRESULT, GetSource, (DUNUnicodeString& source), (source), ) \
