@@ -1,7 +1,5 @@
 #include "VORWflCMMExtensionLibraryObject.h"
 
-#include <string_view>
-
 #include "DUNFile.h"
 #include "VORIWflCMMExtensionAttribute.h"
 #include "VORIWflCMMExtensionStream.h"
@@ -17,25 +15,6 @@ VORWflCMMRegisterClass(VORWflCMMExtensionLibraryObject, 1, VORIWflCMMExtensionLi
 namespace
 {
 const DUNUnicodeString kDescriptorFile("descriptor.xml");
-
-// A file name from a descriptor stays inside its folder: no leading
-// separator, no drive or scheme, no ".." segment, no NUL.
-bool IsContainedFileName(const DUNUnicodeString& name)
-{
-  const std::string_view text = name.view();
-  if (text.empty() || text.front() == '/' || text.front() == '\\') return false;
-  if (text.find(':') != std::string_view::npos || text.find('\0') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= text.size())
-  {
-    const size_t end = text.find_first_of("/\\", start);
-    const std::string_view segment = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (segment == "..") return false;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return true;
-}
 
 bool EndsWith(const DUNUnicodeString& text, char c) { return !text.IsEmpty() && text.view().back() == c; }
 }  // namespace
@@ -175,7 +154,7 @@ HRESULT VORWflCMMExtensionLibraryObject::GetStreamPath(const DUNUnicodeString& s
     }
     if (source.IsEmpty() || target.IsEmpty()) return hr;
     // Names come from the descriptor: none may reach outside its folder.
-    if (!IsContainedFileName(source) || !IsContainedFileName(target)) return E_INVALIDARG;
+    if (!DUNIsSafeRelativeFileName(source) || !DUNIsSafeRelativeFileName(target)) return E_INVALIDARG;
     DUNUnicodeString sourcePath = _folder;
     sourcePath.Append(source);
     if (targetFolder.IsEmpty())
