@@ -165,6 +165,7 @@ class VORTestRenamingActivity : public VORTestActivity
 {
   VOR_TEST_CLASS(VORTestRenamingActivity, VORTestActivity::MetaObject())
 public:
+  using VORTestActivity::VORTestActivity;
   HRESULT ParameterIsRenamed(const DUNUnicodeString& oldName, const DUNUnicodeString& newName) const override
   {
     renames.push_back(oldName.str() + ">" + newName.str());
