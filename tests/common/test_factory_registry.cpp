@@ -15,6 +15,11 @@
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"
 #include "VORIWflCMMEditObject.h"
+#include "VORIWflCMMEditParameter.h"
+#include "VORIWflCMMEditProperty.h"
+#include "VORIWflCMMEditScalarVariable.h"
+#include "VORIWflCMMEditVariable.h"
+#include "VORIWflCMMPropertySet.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
@@ -116,6 +121,15 @@ const RegistryRow kRows[] = {
      .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionStreamReference},
     {.name = "VORWflCMMLimit", .base = "VORIWflCMMLimit", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMLimit, .publisher = true},
+    {.name = "VORWflCMMScalarVariable", .base = "VORIWflCMMEditVariable",
+     .tie = {&IID_VORIWflCMMEditScalarVariable, &IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMEditVariable,
+     .publisher = true},
+    {.name = "VORWflCMMParameter", .base = "VORIWflCMMEditParameter", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMEditParameter, .publisher = true},
+    {.name = "VORWflCMMProperty", .base = "VORIWflCMMEditProperty", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMEditProperty, .publisher = true},
+    {.name = "VORWflCMMPropertySet", .base = "VORIWflCMMPropertySet", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMPropertySet, .publisher = true},
     {.name = "VORWflCMMValue", .base = "VORIWflCMMEditValue", .tie = {&IID_VORIWflCMMParser, &IID_VORIWflCMMValue},
      .boa = &IID_VORIWflCMMEditValue, .publisher = true},
 

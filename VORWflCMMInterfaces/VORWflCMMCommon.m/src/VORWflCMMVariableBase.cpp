@@ -1,0 +1,232 @@
+#include "VORWflCMMVariableBase.h"
+
+#include "VORIWflCMMAppDataContainer.h"
+#include "VORIWflCMMProperty.h"
+#include "VORIWflCMMVariableFormulation.h"
+#include "VORWflCMMEditSequence.h"
+#include "VORWflCMMEnumConversions.h"
+#include "VORWflCMMReadReport.h"
+#include "VORWflCMMVariableChangeEvent.h"
+#include "VORWflCMMXMLDefs.h"
+
+namespace
+{
+using Event = VORWflCMMVariableChangeEvent;
+using States = VORWflCMMEditStates<Event::State>;
+
+// The variable's own application-data container, asked for on every call.
+template <class Call>
+HRESULT WithContainer(DUNBaseUnknown* variable, Call&& call)
+{
+  VORIWflCMMAppDataContainer_var container = variable;
+  if (!container) return E_NOINTERFACE;
+  return call(*container);
+}
+
+const DUNUnicodeString kNoIndex;
+}  // namespace
+
+VORWflCMMVariableBase::~VORWflCMMVariableBase() = default;
+
+HRESULT VORWflCMMVariableBase::GetParent(DUNBaseUnknown_var& parent)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetParent", [&]() -> HRESULT {
+    parent = _parent.Get();
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMVariableBase::SetParent(DUNBaseUnknown_var& parent)
+{
+  return VORWflCMMEdit<Event>("VORWflCMMVariableBase::SetParent", this, 0, VORWflCMMLock::Check,
+                              [&](States& states) -> HRESULT {
+                                _parent.Set(parent.get());
+                                states.Silence();
+                                return S_OK;
+                              });
+}
+
+HRESULT VORWflCMMVariableBase::GetName(DUNUnicodeString& name)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetName", [&]() { return VORWflCMMCopyOut(name, _name); });
+}
+
+HRESULT VORWflCMMVariableBase::SetName(const DUNUnicodeString& name)
+{
+  return VORWflCMMEdit<Event>(
+      "VORWflCMMVariableBase::SetName", this, Event::KindName, VORWflCMMLock::Check,
+      [&]() -> std::optional<HRESULT> {
+        if (name.Compare(_name) == 2) return S_FALSE;
+        return VORWflCMMGoOn;
+      },
+      [&](States& states) -> HRESULT {
+        // The owner renames first, so that a name it refuses never reaches
+        // the variable; a parameter hands the name back down itself.
+        const DUNBaseUnknown_var owner = _parent.Get();
+        HRESULT renamed = S_OK;
+        if (const VORIWflCMMParameter_var parameter = owner)
+          renamed = parameter->SetName(name);
+        else if (const VORIWflCMMProperty_var property = owner)
+          renamed = property->SetName(name);
+        if (FAILED(renamed)) return renamed;
+        if (name.Compare(_name) == 2)
+        {
+          states.Silence();
+          return S_OK;
+        }
+        states.Record(&Event::State::name, _name, name);
+        _name = name;
+        return S_OK;
+      });
+}
+
+HRESULT VORWflCMMVariableBase::GetTag(DUNUnicodeString& tag)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetTag", [&]() { return VORWflCMMCopyOut(tag, _tag); });
+}
+
+HRESULT VORWflCMMVariableBase::SetTag(const DUNUnicodeString& tag)
+{
+  return VORWflCMMEdit<Event>("VORWflCMMVariableBase::SetTag", this, Event::KindTag, VORWflCMMLock::Check,
+                              [&](States& states) -> HRESULT {
+                                states.Record(&Event::State::tag, _tag, tag);
+                                _tag = tag;
+                                return S_OK;
+                              });
+}
+
+HRESULT VORWflCMMVariableBase::GetMode(VORIWflCMMParameter::Mode& mode)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetMode", [&]() -> HRESULT {
+    mode = _mode;
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMVariableBase::SetMode(const VORIWflCMMParameter::Mode& mode)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetMode", [&]() -> HRESULT {
+    _mode = mode;
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMVariableBase::GetFormulation(VORIWflCMMVariableFormulation_var& formulation)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetFormulation", [&]() -> HRESULT {
+    void* raw = nullptr;
+    const HRESULT hr =
+        DUNInstantiateComponent("VORWflCMMVariableFormulation", VORIWflCMMVariableFormulation::ClassId(), &raw);
+    if (FAILED(hr)) return hr;
+    if (!raw) return E_OUTOFMEMORY;
+    VORIWflCMMVariableFormulation_var made =
+        VORIWflCMMVariableFormulation_var::Adopt(static_cast<VORIWflCMMVariableFormulation*>(raw));
+    const VORIWflCMMVariable_var self(this);
+    const HRESULT set = made->SetVariable(self, kNoIndex);
+    formulation = made;
+    return set;
+  });
+}
+
+// ---- application data and view data ------------------------------------------------
+
+HRESULT VORWflCMMVariableBase::GetAppDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey,
+                                               DUNUnicodeString& value)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetAppDataValue", [&]() {
+    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetValue(key, subKey, value, kNoIndex); });
+  });
+}
+
+HRESULT VORWflCMMVariableBase::GetAppData(DUNListValVORIWflCMMAppData& appData)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetAppData", [&]() {
+    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetAppData(appData, kNoIndex); });
+  });
+}
+
+HRESULT VORWflCMMVariableBase::SetAppDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey,
+                                               const DUNUnicodeString& value)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetAppDataValue", [&]() {
+    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.SetValue(key, subKey, value, kNoIndex); });
+  });
+}
+
+HRESULT VORWflCMMVariableBase::SetAppData(const DUNListValVORIWflCMMAppData& appData)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetAppData", [&]() {
+    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.SetAppData(appData); });
+  });
+}
+
+HRESULT VORWflCMMVariableBase::RemoveAppDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::RemoveAppDataValue", [&]() {
+    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.RemoveAppData(key, subKey, kNoIndex); });
+  });
+}
+
+// No view object class exists yet, so no variable has one.
+HRESULT VORWflCMMVariableBase::GetViewDataValue(const DUNUnicodeString&, const DUNUnicodeString&, DUNUnicodeString&)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetViewDataValue", [] { return E_NOINTERFACE; });
+}
+
+HRESULT VORWflCMMVariableBase::GetViewData(DUNListValVORIWflCMMViewData&)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetViewData", [] { return E_NOINTERFACE; });
+}
+
+HRESULT VORWflCMMVariableBase::SetViewDataValue(const DUNUnicodeString&, const DUNUnicodeString&,
+                                                const DUNUnicodeString&)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetViewDataValue", [] { return E_NOINTERFACE; });
+}
+
+HRESULT VORWflCMMVariableBase::SetViewData(const DUNListValVORIWflCMMViewData&)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetViewData", [] { return E_NOINTERFACE; });
+}
+
+HRESULT VORWflCMMVariableBase::RemoveViewDataValue(const DUNUnicodeString&, const DUNUnicodeString&)
+{
+  return VORWflCMMOperation("VORWflCMMVariableBase::RemoveViewDataValue", [] { return E_NOINTERFACE; });
+}
+
+// ---- XML -------------------------------------------------------------------------------
+
+HRESULT VORWflCMMVariableBase::ReadBase(DUNIDOMElement* element)
+{
+  DUNUnicodeString text;
+  HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_NAME, text);
+  if (FAILED(hr)) return hr;
+  hr = SetName(text);
+  if (FAILED(hr)) return hr;
+
+  text = DUNUnicodeString();
+  (void)element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_TAG, text);
+  hr = SetTag(text);
+  if (FAILED(hr)) return hr;
+
+  text = DUNUnicodeString();
+  hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_MODE, text);
+  if (FAILED(hr)) return hr;
+  if (XMLStringToEnum(text, _mode) == S_FALSE && !text.IsEmpty())
+    VORWflCMMReadReport::Add(element, S_FALSE, "unknown mode, read as local");
+  return S_OK;
+}
+
+HRESULT VORWflCMMVariableBase::WriteBase(DUNIDOMElement_var& element) const
+{
+  HRESULT hr = S_OK;
+  if (!_name.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_NAME, _name))) return hr;
+  if (!_tag.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_TAG, _tag))) return hr;
+  if (_mode != VORIWflCMMParameter::ModeLocal)
+  {
+    DUNUnicodeString text;
+    EnumToXMLString(_mode, text);
+    if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_MODE, text))) return hr;
+  }
+  return S_OK;
+}
