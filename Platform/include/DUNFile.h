@@ -106,6 +106,19 @@ HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content,
 inline constexpr int DUNFCopyNoReplace = 1;
 HRESULT DUNFCopy(const DUNUnicodeString& source, const DUNUnicodeString& target, int flags);
 
+// A folder of this process's own below the temporary directory, made on the
+// first call (owner-only access) and kept.
+HRESULT DUNGetPrivateTempDirectory(DUNUnicodeString& path);
+
+// Removes a file (not a folder); E_FAIL when it cannot be removed.
+HRESULT DUNRemoveFile(const DUNUnicodeString& path);
+
+// Copies a regular file into `folder` under a fresh name, created
+// exclusively, that ends with "-" and `nameEnd` (no separators); `created`
+// receives its path. On failure nothing is left behind and `created` is empty.
+HRESULT DUNFCopyToNewFile(const DUNUnicodeString& source, const DUNUnicodeString& folder,
+                          const DUNUnicodeString& nameEnd, DUNUnicodeString& created);
+
 // Directory enumeration. Open reads the whole folder at once; entries come
 // sorted by name (code point order), without "." and "..".
 HRESULT DUNOpenDirectory(const DUNUnicodeString& path, DUNDirectoryHandle& handle);

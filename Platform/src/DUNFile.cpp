@@ -99,6 +99,22 @@ struct HandleTables
   std::unordered_map<uint64_t, DirectoryState> directories;
 };
 
+// Copies everything `in` holds to `out`.
+bool CopyData(int in, int out)
+{
+  char buffer[65536];
+  for (;;)
+  {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n == 0;
+    if (!WriteAll(out, buffer, static_cast<size_t>(n)))
+      return false;
+  }
+}
+
 HandleTables& Tables()
 {
   static auto* tables = new HandleTables;
@@ -396,20 +412,7 @@ HRESULT DUNFCopy(const DUNUnicodeString& source, const DUNUnicodeString& target,
       return E_FAIL;
     }
 
-    bool ok = true;
-    char buffer[65536];
-    while (ok)
-    {
-      ssize_t n = ::read(in, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-      {
-        ok = n == 0;
-        break;
-      }
-      ok = WriteAll(out, buffer, static_cast<size_t>(n));
-    }
+    bool ok = CopyData(in, out);
     ::close(in);
     if (ok)
       ::fchmod(out, st.st_mode & 0777);
@@ -502,4 +505,66 @@ HRESULT DUNCloseDirectory(DUNDirectoryHandle handle)
   HandleTables& tables = Tables();
   std::lock_guard lock(tables.lock);
   return tables.directories.erase(handle._id) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT DUNGetPrivateTempDirectory(DUNUnicodeString& path)
+{
+  return DUNGuarded([&] {
+    // Made once per process, owner only; kept for the process's life.
+    static const std::string made = [] {
+      DUNUnicodeString base;
+      DUNGetTempDirectory(base);
+      std::string pattern = base.str() + "/DUNPrivate-XXXXXX";
+      return ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }();
+    if (made.empty())
+      return E_FAIL;
+    path = DUNUnicodeString(made);
+    return S_OK;
+  });
+}
+
+HRESULT DUNRemoveFile(const DUNUnicodeString& path)
+{
+  return DUNGuarded([&] {
+    std::string native;
+    if (!ToNative(path.view(), native))
+      return E_INVALIDARG;
+    return ::unlink(native.c_str()) == 0 ? S_OK : E_FAIL;
+  });
+}
+
+HRESULT DUNFCopyToNewFile(const DUNUnicodeString& source, const DUNUnicodeString& folder,
+                          const DUNUnicodeString& nameEnd, DUNUnicodeString& created)
+{
+  created = DUNUnicodeString();
+  return DUNGuarded([&] {
+    std::string from, dir;
+    const std::string end = nameEnd.str();
+    if (!ToNative(source.view(), from) || !ToNative(folder.view(), dir) ||
+        end.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+      return E_INVALIDARG;
+    int in = OpenRegular(from, O_RDONLY, nullptr);
+    if (in < 0)
+      return E_FAIL;
+    // A fresh name, created exclusively: nothing planted beforehand is ever
+    // written to or taken for the copy.
+    std::string name = dir + "/XXXXXX-" + end;
+    int out = ::mkostemps(name.data(), static_cast<int>(end.size() + 1), O_CLOEXEC);
+    if (out < 0)
+    {
+      ::close(in);
+      return E_FAIL;
+    }
+    bool ok = CopyData(in, out);
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (!ok)
+    {
+      ::unlink(name.c_str());
+      return E_FAIL;
+    }
+    created = DUNUnicodeString(name);
+    return S_OK;
+  });
 }
