@@ -14,12 +14,15 @@
 
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"
+#include "VORIWflCMMEditFlowItemContainer.h"
 #include "VORIWflCMMEditObject.h"
 #include "VORIWflCMMEditParameter.h"
 #include "VORIWflCMMEditProperty.h"
 #include "VORIWflCMMEditScalarVariable.h"
 #include "VORIWflCMMEditVariable.h"
 #include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMEditSequenceFlow.h"
+#include "VORIWflCMMEditWorkflow.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
@@ -132,6 +135,14 @@ const RegistryRow kRows[] = {
      .boa = &IID_VORIWflCMMPropertySet, .publisher = true},
     {.name = "VORWflCMMValue", .base = "VORIWflCMMEditValue", .tie = {&IID_VORIWflCMMParser, &IID_VORIWflCMMValue},
      .boa = &IID_VORIWflCMMEditValue, .publisher = true},
+    {.name = "VORWflCMMSequenceFlow", .base = "VORIWflCMMEditSequenceFlow", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMEditSequenceFlow},
+    {.name = "VORWflCMMWorkflow", .base = "VORIWflCMMEditWorkflow", .publisher = true, .abstract = true},
+    {.name = "VORWflCMMWorkflowLogical", .base = "VORWflCMMWorkflow",
+     .tie = {&IID_VORIWflCMMEditObject, &IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMEditWorkflow, .publisher = true},
+    {.name = "VORWflCMMWorkflowPhysical", .base = "VORWflCMMWorkflow",
+     .tie = {&IID_VORIWflCMMEditObject, &IID_VORIWflCMMParser, &IID_VORIWflCMMEditFlowItemContainer},
+     .boa = &IID_VORIWflCMMEditWorkflow, .publisher = true},
 
     {.name = "VORTestRegistryEditable", .base = "VORIWflCMMEditObject", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMEditObject, .publisher = true},

@@ -1,0 +1,195 @@
+#include "VORWflCMMTraverseBase.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
+#include "DUNGuard.h"
+#include "VORIWflCMMSequenceFlow.h"
+#include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMNesting.h"
+
+namespace
+{
+// One container's children with their outgoing items, read once per walk
+// from the container's flows: the outgoing items of a child are the targets
+// of the flows that leave it, in flow order, flows without target skipped.
+struct Flow
+{
+  DUNListValVORIWflCMMFlowItem children;
+  std::unordered_map<const DUNBaseUnknown*, int> position;  // 0-based, first occurrence
+  std::vector<std::vector<VORIWflCMMFlowItem_var>> outgoing;
+  std::vector<int> incoming;
+
+  void Load(VORIWflCMMFlowItemContainer* container)
+  {
+    container->GetChildren(children);
+    const int n = children.Size();
+    outgoing.assign(static_cast<size_t>(n), {});
+    incoming.assign(static_cast<size_t>(n), 0);
+    for (int i = 1; i <= n; ++i)
+      if (children[i]) position.emplace(children[i]->GetImpl(0), i - 1);
+    DUNListValVORIWflCMMSequenceFlow flows;
+    container->GetSequenceFlows(flows);
+    for (const VORIWflCMMSequenceFlow_var& flow : flows)
+    {
+      if (!flow) continue;
+      VORIWflCMMFlowItem_var from, to;
+      flow->GetFromFlowItem(from);
+      flow->GetToFlowItem(to);
+      if (!from || !to) continue;
+      const int source = Find(from);
+      if (source < 0) continue;
+      outgoing[static_cast<size_t>(source)].push_back(to);
+      const int target = Find(to);
+      if (target >= 0) ++incoming[static_cast<size_t>(target)];
+    }
+  }
+  int Find(DUNBaseUnknown* item) const
+  {
+    const auto found = position.find(item->GetImpl(0));
+    return found == position.end() ? -1 : found->second;
+  }
+};
+
+bool SameObject(DUNBaseUnknown* a, DUNBaseUnknown* b) { return a && b && a->GetImpl(0) == b->GetImpl(0); }
+}  // namespace
+
+HRESULT VORWflCMMTraverseBase::StartVisitObject(const DUNBaseUnknown_var&) { return S_OK; }
+unsigned char VORWflCMMTraverseBase::ShouldVisitChildren(const VORIWflCMMFlowItemContainer_var&) { return 1; }
+HRESULT VORWflCMMTraverseBase::FinishVisitObject(const DUNBaseUnknown_var&) { return S_OK; }
+HRESULT VORWflCMMTraverseBase::VisitEdge(const VORIWflCMMFlowItem_var&, const VORIWflCMMFlowItem_var&) { return S_OK; }
+
+HRESULT VORWflCMMTraverseBase::TraverseWorkFlow(const VORIWflCMMWorkflow_var& workflow,
+                                                DUNListValVORIWflCMMFlowItem* visited)
+{
+  const DUNBaseUnknown_var start = workflow;
+  return TraverseFlow(start, visited, 0);
+}
+
+HRESULT VORWflCMMTraverseBase::Leave(HRESULT hr)
+{
+  if (--_calls > 0) return hr;
+  const bool tooDeep = _tooDeep;
+  _tooDeep = false;
+  _path.clear();
+  return tooDeep ? E_FAIL : hr;
+}
+
+void VORWflCMMTraverseBase::Enter(const VORIWflCMMFlowItemContainer_var& container,
+                                  DUNListValVORIWflCMMFlowItem* visited)
+{
+  VORIWflCMMFlowItem_var first;
+  if (FAILED(container->GetFirstChild(first)) || !first) return;
+  DUNBaseUnknown_var firstParent;
+  first->GetParent(firstParent);
+  const DUNBaseUnknown* impl = container->GetImpl(0);
+  if (!SameObject(firstParent, container)) return;
+  if (std::find(_path.begin(), _path.end(), impl) != _path.end()) return;
+  VORWflCMMNestingLevel level;
+  if (!level.Entered())
+  {
+    _tooDeep = true;
+    return;
+  }
+  _path.push_back(impl);
+  const DUNBaseUnknown_var start = first;
+  (void)TraverseFlow(start, visited, 0);
+  _path.pop_back();
+}
+
+HRESULT VORWflCMMTraverseBase::VisitChildren(const VORIWflCMMFlowItemContainer_var& container,
+                                             DUNListValVORIWflCMMFlowItem* visited)
+{
+  if (!container) return E_INVALIDARG;
+  return DUNGuarded([&]() -> HRESULT {
+    ++_calls;
+    Enter(container, visited);
+    return Leave(S_OK);
+  });
+}
+
+HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUNListValVORIWflCMMFlowItem* visited,
+                                            const unsigned char& onlyThis)
+{
+  if (!start) return E_INVALIDARG;
+  return DUNGuarded([&]() -> HRESULT {
+    ++_calls;
+    if (VORIWflCMMWorkflow_var workflow = start)
+    {
+      StartVisitObject(start);
+      if (VORIWflCMMFlowItemContainer_var container = start) Enter(container, visited);
+      FinishVisitObject(start);
+      return Leave(S_OK);
+    }
+    VORIWflCMMFlowItem_var item = start;
+    if (!item) return Leave(E_FAIL);
+    VORIWflCMMFlowItemContainer_var container;
+    HRESULT hr = item->GetParent(container);
+    if (FAILED(hr)) return Leave(hr);
+    if (!container) return Leave(E_FAIL);
+
+    // A walk that starts inside a container stands on its path.
+    const DUNBaseUnknown* containerImpl = container->GetImpl(0);
+    const bool onPath = std::find(_path.begin(), _path.end(), containerImpl) != _path.end();
+    if (!onPath) _path.push_back(containerImpl);
+
+    Flow flow;
+    flow.Load(container);
+    const size_t n = flow.outgoing.size();
+    std::vector<char> visitedHere(n, 0), queued(n, 0), pending(n, 0);
+    std::vector<int> pendingOrder;
+    size_t pendingNext = 0;
+    std::deque<VORIWflCMMFlowItem_var> queue;
+    queue.push_back(item);
+    if (const int s = flow.Find(item); s >= 0) queued[static_cast<size_t>(s)] = 1;
+
+    while (true)
+    {
+      if (queue.empty())
+      {
+        while (pendingNext < pendingOrder.size() && visitedHere[static_cast<size_t>(pendingOrder[pendingNext])])
+          ++pendingNext;
+        if (pendingNext == pendingOrder.size()) break;
+        const int next = pendingOrder[pendingNext++];
+        queued[static_cast<size_t>(next)] = 1;
+        queue.push_back(flow.children[next + 1]);
+      }
+      VORIWflCMMFlowItem_var current = queue.front();
+      queue.pop_front();
+      const int at = flow.Find(current);
+      if (at >= 0) visitedHere[static_cast<size_t>(at)] = 1;
+
+      if (visited) visited->Append(current);
+      const DUNBaseUnknown_var object = current;
+      StartVisitObject(object);
+      if (VORIWflCMMFlowItemContainer_var inner = current)
+        if (ShouldVisitChildren(inner) == 1) Enter(inner, visited);
+      FinishVisitObject(object);
+
+      // onlyThis stops only at start; a child without position has no flows here.
+      if ((onlyThis && SameObject(current, item)) || at < 0) continue;
+      for (const VORIWflCMMFlowItem_var& target : flow.outgoing[static_cast<size_t>(at)])
+      {
+        VisitEdge(current, target);
+        const int t = flow.Find(target);
+        if (t < 0) continue;
+        const size_t ti = static_cast<size_t>(t);
+        --flow.incoming[ti];
+        if (visitedHere[ti] || queued[ti]) continue;
+        if (flow.incoming[ti] <= 0)
+        {
+          queued[ti] = 1;
+          queue.push_back(target);
+        }
+        else if (!pending[ti])
+        {
+          pending[ti] = 1;
+          pendingOrder.push_back(t);
+        }
+      }
+    }
+    if (!onPath) _path.pop_back();
+    return Leave(S_OK);
+  });
+}
