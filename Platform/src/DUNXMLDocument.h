@@ -660,11 +660,17 @@ DUNXML_PRIVATE HRESULT DUNXMLNewDocument(DUNIDOMDocument_var& document);
 // --- parsing (DUNXMLParse.cpp) ----------------------------------------------
 
 // A text, always read as UTF-8; parsed in place, so the document keeps it.
-// `knownNoNul`: the caller has already looked for a NUL character and found none.
-DUNXML_PRIVATE HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document, bool knownNoNul = false);
+// `handler`: the caller's error handler, or null.
+DUNXML_PRIVATE HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document,
+                                       DUNBaseUnknown* handler = nullptr);
 // A file; `encoding` "" lets the file decide.
 DUNXML_PRIVATE HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,
-                        DUNIDOMDocument_var& document);
+                                       DUNIDOMDocument_var& document, DUNBaseUnknown* handler = nullptr);
+
+// The offset of the first character XML forbids, or of the first bytes that
+// are not UTF-8, in `text`; npos when there is none. `reason`, when given,
+// says which.
+DUNXML_PRIVATE size_t DUNXMLFindBadCharacter(std::string_view text, std::string* reason = nullptr);
 
 // --- writing (DUNXMLWrite.cpp) ----------------------------------------------
 
@@ -675,6 +681,9 @@ struct DUNXML_PRIVATE DUNXMLWriteOptions
   char indentationChar = ' ';
 };
 
-DUNXML_PRIVATE HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out);
+// The whole text into `out`; with `output`, the text goes there piece by
+// piece instead, and `out` is only the buffer between pieces.
+DUNXML_PRIVATE HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out,
+                                   DUNXMLOutput* output = nullptr);
 
 #endif
