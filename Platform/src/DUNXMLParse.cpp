@@ -877,7 +877,7 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     {
       if (!report.Active()) return E_FAIL;
       const size_t offset = static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0));
-      if (r.status == pugi::status_end_element_mismatch && offset >= pristine.size())
+      if (r.status == pugi::status_end_element_mismatch && offset + 1 >= pristine.size())
         return report.Error(offset, "the text ends inside an element");
       return report.Error(offset, Describe(r.status));
     }

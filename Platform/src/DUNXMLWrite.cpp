@@ -148,6 +148,11 @@ public:
     int depth = 0;
     for (;;)
     {
+      if (_output && _out.size() >= kChunk)
+      {
+        const HRESULT hr = Flush();
+        if (FAILED(hr)) return hr;
+      }
       const bool raw = depth > rawFrom;
       switch (Links::Type(n))
       {
@@ -186,11 +191,6 @@ public:
         default:
           break;
       }
-      if (_output && _out.size() >= kChunk)
-      {
-        const HRESULT hr = Flush();
-        if (FAILED(hr)) return hr;
-      }
       for (;;)
       {
         if (n == top) return S_OK;
@@ -207,6 +207,11 @@ public:
         _out.push_back('>');
         if (depth <= rawFrom && pretty) _out.push_back('\n');
         if (depth == rawFrom) rawFrom = INT_MAX;
+        if (_output && _out.size() >= kChunk)
+        {
+          const HRESULT hr = Flush();
+          if (FAILED(hr)) return hr;
+        }
       }
     }
   }
