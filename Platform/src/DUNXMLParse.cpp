@@ -359,25 +359,33 @@ HRESULT ToUtf8(std::string_view d, pugi::xml_encoding encoding, std::string& out
 
 // The first byte of a character XML forbids or of bytes that are not UTF-8
 // (overlong forms, encoded surrogates, beyond U+10FFFF, cut sequences), or
-// npos. Eight bytes at a time while they are all printable ASCII.
+// npos. Sixteen bytes at a time while they are ASCII without a control
+// character other than tab, line feed and carriage return.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+inline bool PlainBlock(const unsigned char* p)
+{
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  const Bytes16 control = v < 0x20;
+  const Bytes16 blank = (v == '\n') | (v == '\t') | (v == '\r');
+  const Bytes16 bad = (control & ~blank) | (v >= 0x80);
+  uint64_t halves[2];
+  std::memcpy(halves, &bad, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
 size_t FindBadCharacter(std::string_view t, std::string& reason)
 {
-  constexpr uint64_t kHigh = 0x8080808080808080ull, kSpace = 0x2020202020202020ull;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(t.data());
   const size_t n = t.size();
   size_t i = 0;
   while (i < n)
   {
-    if (i + 8 <= n)
+    if (i + 16 <= n && PlainBlock(p + i))
     {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      // Zero unless some byte is below 0x20 or at least 0x80.
-      if (((w | ((w - kSpace) & ~w)) & kHigh) == 0)
-      {
-        i += 8;
-        continue;
-      }
+      i += 16;
+      continue;
     }
     const unsigned char c = p[i];
     if (c < 0x80)
