@@ -659,10 +659,23 @@ DUNXML_PRIVATE HRESULT DUNXMLNewDocument(DUNIDOMDocument_var& document);
 
 // --- parsing (DUNXMLParse.cpp) ----------------------------------------------
 
+// The character check of a text, made while copying it.
+struct DUNXML_PRIVATE DUNXMLCharacterScan
+{
+  bool done = false;
+  size_t badAt = std::string_view::npos;  // as DUNXMLFindBadCharacter
+  std::string reason;
+};
+
+// A copy of `from`, checked on the way (see DUNXMLFindBadCharacter).
+DUNXML_PRIVATE std::string DUNXMLCopyScanning(std::string_view from, DUNXMLCharacterScan& scan);
+
 // A text, always read as UTF-8; parsed in place, so the document keeps it.
-// `handler`: the caller's error handler, or null.
+// `handler`: the caller's error handler, or null. `scanned`: the text's
+// character check, when it was made while copying it.
 DUNXML_PRIVATE HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document,
-                                       DUNBaseUnknown* handler = nullptr);
+                                       DUNBaseUnknown* handler = nullptr,
+                                       const DUNXMLCharacterScan* scanned = nullptr);
 // A file; `encoding` "" lets the file decide.
 DUNXML_PRIVATE HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,
                                        DUNIDOMDocument_var& document, DUNBaseUnknown* handler = nullptr);

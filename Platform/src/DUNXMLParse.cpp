@@ -375,12 +375,14 @@ inline bool PlainBlock(const unsigned char* p)
   return (halves[0] | halves[1]) == 0;
 }
 
-size_t FindBadCharacter(std::string_view t, std::string& reason)
+// From t[i] to t[stop] (a sequence may run past it); `i` ends where the
+// scan stopped.
+size_t ScanCharacters(std::string_view t, size_t& i, size_t stop, std::string& reason)
 {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(t.data());
   const size_t n = t.size();
-  size_t i = 0;
-  while (i < n)
+  stop = std::min(stop, n);
+  while (i < stop)
   {
     if (i + 16 <= n && PlainBlock(p + i))
     {
@@ -433,6 +435,12 @@ size_t FindBadCharacter(std::string_view t, std::string& reason)
     i += len;
   }
   return std::string_view::npos;
+}
+
+size_t FindBadCharacter(std::string_view t, std::string& reason)
+{
+  size_t i = 0;
+  return ScanCharacters(t, i, t.size(), reason);
 }
 
 // --- what the parser sees where ----------------------------------------------
@@ -841,7 +849,7 @@ const char* Describe(pugi::xml_parse_status status)
 // Parses text[skip...] (UTF-8, or what `encoding` says) in place; the
 // document keeps the text.
 HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNIDOMDocument_var& document,
-              Reporter& report)
+              Reporter& report, const DUNXMLCharacterScan* scanned = nullptr)
 {
   document = nullptr;
   return DUNGuarded([&]() -> HRESULT {
@@ -856,7 +864,14 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     const std::string_view body = std::string_view(text).substr(skip);
     if (report.Active()) report.SetText(body);
     std::string reason;
-    size_t at = FindBadCharacter(body, reason);
+    size_t at = std::string_view::npos;
+    if (scanned && scanned->done && encoding == pugi::encoding_utf8 && skip == 0)
+    {
+      at = scanned->badAt;
+      reason = scanned->reason;
+    }
+    else
+      at = FindBadCharacter(body, reason);
     if (at == std::string_view::npos) at = FindBadReference(body, reason);
     if (at != std::string_view::npos) return report.Error(at, reason);
     if (report.WantsRepairs()) FindRepairs(body, report);
@@ -934,16 +949,36 @@ std::string ReadFailure(HRESULT hr)
 }
 }  // namespace
 
+std::string DUNXMLCopyScanning(std::string_view from, DUNXMLCharacterScan& scan)
+{
+  // Chunk by chunk, each scanned right after it is copied, while it is in
+  // the cache: a large text is then read from memory once, not twice.
+  constexpr size_t kChunk = 64 * 1024;
+  std::string to;
+  to.reserve(from.size());
+  size_t i = 0;
+  scan.badAt = std::string_view::npos;
+  for (size_t at = 0; at < from.size(); at += kChunk)
+  {
+    to.append(from.substr(at, kChunk));
+    if (scan.badAt == std::string_view::npos)
+      scan.badAt = ScanCharacters(from, i, at + kChunk, scan.reason);
+  }
+  scan.done = true;
+  return to;
+}
+
 size_t DUNXMLFindBadCharacter(std::string_view text, std::string* reason)
 {
   std::string unused;
   return FindBadCharacter(text, reason ? *reason : unused);
 }
 
-HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document, DUNBaseUnknown* handler)
+HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document, DUNBaseUnknown* handler,
+                        const DUNXMLCharacterScan* scanned)
 {
   Reporter report(handler);
-  return Parse(std::move(text), 0, pugi::encoding_utf8, document, report);
+  return Parse(std::move(text), 0, pugi::encoding_utf8, document, report, scanned);
 }
 
 HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,

@@ -12,7 +12,7 @@ class DUNXMLInputSourceImpl final : public DUNISAXInputSource
 public:
   DUNXMLInputSourceImpl(bool isText, const DUNUnicodeString& content, const DUNUnicodeString& encoding)
     : _isText(isText),
-      _content(content.str()),
+      _content(isText ? DUNXMLCopyScanning(content.view(), _scan) : content.str()),
       _encoding(encoding)
   {
   }
@@ -41,6 +41,7 @@ public:
   }
 
   bool IsText() const { return _isText; }
+  const DUNXMLCharacterScan& Scan() const { return _scan; }
   DUNUnicodeString Path() const { return DUNUnicodeString(_content); }
   const DUNUnicodeString& Encoding() const { return _encoding; }
   // The text moves into the document parsed from it; false when it has
@@ -57,7 +58,8 @@ public:
 private:
   bool _isText;
   bool _consumed = false;
-  std::string _content;  // the text, or the path
+  DUNXMLCharacterScan _scan;  // set while _content is made: declared before it
+  std::string _content;       // the text, or the path
   DUNUnicodeString _encoding;
 };
 
@@ -164,7 +166,7 @@ public:
         // Ours: the text moves into the document, no copy.
         std::string text;
         if (!own->TakeText(text)) return E_FAIL;
-        return DUNXMLParseText(std::move(text), document, errorHandler);
+        return DUNXMLParseText(std::move(text), document, errorHandler, &own->Scan());
       }
       DUNUnicodeString text;
       hr = source->GetText(text);
