@@ -37,8 +37,8 @@ bool IsBlankText(const char* s)
 // cannot carry.
 bool AppendEscaped(std::string& out, const char* s, bool attribute, bool keepBlank = false)
 {
-  const size_t length = std::strlen(s);
-  if (DUNXMLFindBadCharacter(std::string_view(s, length)) != std::string_view::npos) return false;
+  const size_t start = out.size();
+  unsigned char high = 0;  // any byte beyond ASCII: checked as UTF-8 at the end
   const char* run = s;
   const char* p = s;
   if (keepBlank)
@@ -49,7 +49,11 @@ bool AppendEscaped(std::string& out, const char* s, bool attribute, bool keepBla
   for (; *p; ++p)
   {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c > '>') continue;
+    if (c > '>')
+    {
+      high |= c;
+      continue;
+    }
     const char* rep = nullptr;
     switch (c)
     {
@@ -75,6 +79,7 @@ bool AppendEscaped(std::string& out, const char* s, bool attribute, bool keepBla
         rep = attribute ? "&#9;" : nullptr;
         break;
       default:
+        if (c < 0x20) return false;  // a control character XML forbids
         break;
     }
     if (rep)
@@ -85,6 +90,11 @@ bool AppendEscaped(std::string& out, const char* s, bool attribute, bool keepBla
     }
   }
   out.append(run, static_cast<size_t>(p - run));
+  if ((high & 0x80) && DUNXMLFindBadCharacter(std::string_view(s, static_cast<size_t>(p - s))) != std::string_view::npos)
+  {
+    out.resize(start);
+    return false;
+  }
   return true;
 }
 
