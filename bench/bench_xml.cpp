@@ -433,3 +433,59 @@ void BM_XMLWriteIndentedSorted(benchmark::State& state)
 }
 BENCHMARK(BM_XMLWriteIndentedSorted)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+namespace
+{
+// Writing the model-shaped document, ours (sorted, indented, with its
+// character checks) against pugixml's own save of the same tree with
+// four-space indentation, both to a string, measured in one iteration as the
+// ratios above. Target: at most 1.5.
+struct StringWriter final : pugi::xml_writer
+{
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void BM_XMLRatioWrite(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  const Model& m = TheModel();
+  pugi::xml_document rawDoc;
+  rawDoc.load_buffer(m.text.data(), m.text.size(), pugi::parse_default, pugi::encoding_utf8);
+  DUNIDOMDocument_var doc = Parse(m.unicode);
+  DUNIXMLDOMDocumentBuilder_var builder;
+  CreateDUNIXMLDOMDocumentBuilder(builder, CLSID_XML4C_DOM);
+  DUNListValDUNUnicodeString names, values;
+  for (const char* n : {"DUNEncoding", "DUNSortAttributes", "DUNIndentation", "DUNIndentationCharacter"}) names.Append(n);
+  for (const char* v : {"UTF-8", "true", "4", " "}) values.Append(v);
+  auto raw = [&] {
+    StringWriter w;
+    rawDoc.save(w, "    ", pugi::format_default, pugi::encoding_utf8);
+    return w.text.size();
+  };
+  auto ours = [&] {
+    DUNUnicodeString text;
+    builder->WriteToString(doc, text, names, values);
+    return text.str().size();
+  };
+  auto timed = [](auto&& f) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  double rawSeconds = 0, oursSeconds = 0;
+  bool rawFirst = true;
+  for (auto _ : state)
+  {
+    if (rawFirst) rawSeconds += timed(raw);
+    oursSeconds += timed(ours);
+    if (!rawFirst) rawSeconds += timed(raw);
+    rawFirst = !rawFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = rawSeconds / n * 1e3;
+  state.counters["ours_ms"] = oursSeconds / n * 1e3;
+  state.counters["ratio"] = oursSeconds / rawSeconds;
+}
+BENCHMARK(BM_XMLRatioWrite)->Unit(benchmark::kMillisecond);
+}  // namespace

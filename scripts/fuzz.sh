@@ -8,6 +8,8 @@
 # committed seeds never change. A crash, a leak, a hang (an input taking over
 # 5 s) or a broken invariant fails the script; the input that did it is
 # printed in base64. VOR_FUZZ_SECONDS sets the time per target (default 20).
+# fuzz/NAME.dict, when present, is the target's dictionary, and
+# fuzz/NAME.options holds further libFuzzer options (e.g. -max_len=32768).
 set -euo pipefail
 build=${1:?usage: scripts/fuzz.sh <sanitizer build folder>}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,8 +35,16 @@ for target in "${targets[@]}"; do
   if [ -d "$seeds" ]; then
     cp -R "$seeds"/. "$corpus"/
   fi
+  extra=()
+  if [ -f "$root/fuzz/${name#fuzz_}.dict" ]; then
+    extra+=(-dict="$root/fuzz/${name#fuzz_}.dict")
+  fi
+  if [ -f "$root/fuzz/${name#fuzz_}.options" ]; then
+    read -r -a options <"$root/fuzz/${name#fuzz_}.options"
+    extra+=("${options[@]}")
+  fi
   echo "fuzz: $name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
-  if "$target" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
+  if "$target" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 "${extra[@]}" \
        -artifact_prefix="$artifacts/" "$corpus" >"$work/$name/log" 2>&1; then
     grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "$work/$name/log" || true
   else

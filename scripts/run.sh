@@ -1,19 +1,60 @@
 #!/usr/bin/env bash
 # The main job: sets up the machine, builds the release library and the
-# command-line program, and writes the canonical text of the example model.
-# Any arguments are passed to wflcmm instead (e.g. "format my-model.xml");
-# "bench" runs the benchmarks.
+# command-line program, and shows what the program does (formats an untidy
+# example model). Any arguments are passed to wflcmm instead, with paths
+# taken from where you stand (e.g. "format my-model.xml -o tidy.xml");
+# "bench" runs the benchmarks. JOBS sets the build's parallel jobs (default:
+# all cores).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
-bash scripts/setup.sh >/dev/null
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" >/dev/null
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+program="$root/build/release/Host/wflcmm"
+
+bash "$root/scripts/setup.sh" --quiet
+
+# The build's progress on one line; its full log only when it fails.
+build() {
+  local log
+  log=$(mktemp)
+  if [ ! -x "$program" ]; then
+    echo "run: first build of the release library and wflcmm with $jobs jobs (about a minute)" >&2
+  fi
+  (cd "$root" && cmake --preset release >"$log" 2>&1) || { cat "$log" >&2; rm -f "$log"; return 1; }
+  local status=0
+  (cd "$root" && cmake --build --preset release -j "$jobs" 2>&1) | tee -a "$log" | while IFS= read -r line; do
+    case $line in
+      \[*/*\]*) if [ -t 2 ]; then printf '\rrun: building %s ' "${line%%]*}]" >&2; fi ;;
+    esac
+  done
+  status=${PIPESTATUS[0]}
+  if [ -t 2 ]; then printf '\r\033[K' >&2; fi
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
+build
+
 if [ "${1:-}" = "bench" ]; then
   shift
-  exec build/release/bench/vor_bench "$@"
+  exec "$root/build/release/bench/vor_bench" "$@"
 fi
-if [ $# -eq 0 ]; then
-  set -- format examples/simple-model.xml
+if [ $# -gt 0 ]; then
+  exec "$program" "$@"
 fi
-exec build/release/Host/wflcmm "$@"
+
+example="$root/examples/untidy-model.xml"
+echo "== an untidy model document, examples/untidy-model.xml:"
+cat "$example"
+echo
+echo "== wflcmm format examples/untidy-model.xml (its canonical text):"
+"$program" format "$example"
+echo
+echo "== a broken one: wflcmm format names the place and the reason"
+printf '<a>\n  <b id="1" id="2"/>\n</a>\n' | "$program" format - || true
+echo
+echo "The program is $program"
+echo "Put it on PATH with:  export PATH=\"$(dirname "$program"):\$PATH\""
+echo "Then: wflcmm --help, wflcmm format FILE [-o OUT]"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs the whole suite: the g++ build and
 # the clang sanitizer build, both with warnings as errors, the fuzz targets
-# briefly, and a host project built against the installed package.
+# briefly, and a host project built against the installed package. JOBS sets
+# the parallel jobs of builds and tests (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 bash scripts/setup.sh
 

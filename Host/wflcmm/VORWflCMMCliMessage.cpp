@@ -18,25 +18,54 @@ void VORWflCMMCliMessage::Report(std::ostream& err, std::string_view text)
   err << "wflcmm: " << line << '\n' << std::flush;
 }
 
+std::string VORWflCMMCliMessage::ParseProblem(std::string_view path, const DUNXMLProblem& problem,
+                                              std::string_view kind)
+{
+  std::string reason = problem.reason.empty() ? std::string("cannot be read") : problem.reason;
+  for (char& c : reason)
+    if (c == '\n' || c == '\r') c = ' ';
+  if (problem.line <= 0) return "wflcmm: cannot read " + Quote(path) + ": " + reason;
+  std::string line = Escape(path) + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": ";
+  if (!kind.empty()) line.append(kind).append(": ");
+  return line + reason;
+}
+
+void VORWflCMMCliMessage::ReportParseFailure(std::ostream& err, std::string_view path,
+                                             const DUNXMLParseReport& report)
+{
+  err << ParseProblem(path, report.failed ? report.error : DUNXMLProblem{}) << '\n' << std::flush;
+}
+
+std::string VORWflCMMCliMessage::Escape(std::string_view path)
+{
+  std::string escaped;
+  for (const char c : path)
+  {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F)
+    {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", u);
+      escaped += code;
+    }
+    else
+      escaped += c;
+  }
+  return escaped;
+}
+
 std::string VORWflCMMCliMessage::Quote(std::string_view path)
 {
   std::string quoted = "'";
   for (const char c : path)
   {
-    const unsigned char u = static_cast<unsigned char>(c);
     if (c == '\'' || c == '\\')
     {
       quoted += '\\';
       quoted += c;
     }
-    else if (u < 0x20 || u == 0x7F)
-    {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-      quoted += escaped;
-    }
     else
-      quoted += c;
+      quoted += Escape(std::string_view(&c, 1));
   }
   return quoted + "'";
 }

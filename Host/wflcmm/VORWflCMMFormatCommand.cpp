@@ -4,45 +4,73 @@
 #include "VORWflCMMXMLUtils.h"
 
 #include "DUNFile.h"
+#include "DUNXMLService.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
 #include <string>
-#include <system_error>
 
 namespace
 {
-// Why a document could not be read, for the message; parsing itself only
-// says that it failed.
-const char* ReadFailure(const DUNUnicodeString& path)
+// The name standard input goes by in messages.
+constexpr const char* kStandardInput = "<stdin>";
+
+std::string WriteFailure(const DUNUnicodeString& path, HRESULT hr)
 {
+  if (hr == DUNXML_E_INVALID_TEXT) return "the document holds text that XML cannot carry";
+  switch (DUNFileErrorNumber(hr))
+  {
+    case 0:
+      break;
+    case ENOENT:
+      return "its folder does not exist";
+    case ENOTDIR:
+      return "a part of its folder is not a folder";
+    default:
+      return DUNFileErrorText(hr);
+  }
+  if (hr == E_INVALIDARG)
+    return DUNIsUrlPath(path) ? "not a local file path" : "names a folder, not a file";
   DUNFileInfo info;
-  if (DUNGetFileInfo(path, info) == E_INVALIDARG) return "not a local file path";
-  if (!info.exists) return "no such file";
+  DUNGetFileInfo(path, info);
   if (info.isFolder) return "is a folder, not a file";
-  std::string native;
-  std::error_code ec;
-  if (SUCCEEDED(DUNToNativePath(path, native)) && !std::filesystem::is_regular_file(native, ec))
-    return "not a regular file";
-  if (_DUNFileAccess(path, 4, 0) != 0) return "permission denied";
-  return "not a well-formed XML document (or in an unsupported encoding)";
+  if (info.exists) return "not a regular file (it is unchanged)";
+  return "cannot be written";
 }
 
-const char* WriteFailure(const DUNUnicodeString& path)
+// Standard output, as the text is made; remembers a failed write.
+class StandardOutput final : public DUNXMLOutput
 {
-  DUNFileInfo info;
-  if (DUNGetFileInfo(path, info) == E_INVALIDARG) return "not a local file path";
-  if (info.isFolder) return "is a folder, not a file";
-  DUNUnicodeString folder, name;
-  DUNSplitPathEx(path, folder, name);
-  if (name.IsEmpty()) return "names a folder, not a file";
-  if (!folder.IsEmpty())
+public:
+  explicit StandardOutput(std::FILE* out) : _out(out) {}
+  HRESULT Write(const char* data, size_t size) override
   {
-    DUNFileInfo folderInfo;
-    DUNGetFileInfo(folder, folderInfo);
-    if (!folderInfo.exists || !folderInfo.isFolder) return "its folder does not exist";
+    if (std::fwrite(data, 1, size, _out) != size)
+    {
+      failed = true;
+      return E_FAIL;
+    }
+    return S_OK;
   }
-  if (info.exists) return "cannot be replaced (the file is unchanged)";
-  return "cannot be written";
+  bool failed = false;
+
+private:
+  std::FILE* _out;
+};
+
+// All of standard input, at most the service's file limit.
+bool ReadStandardInput(std::string& text)
+{
+  char buffer[65536];
+  for (;;)
+  {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+    text.append(buffer, n);
+    if (text.size() > DUNXMLMaxFileBytes) return false;
+    if (n < sizeof buffer) return !std::ferror(stdin);
+  }
 }
 }  // namespace
 
@@ -51,8 +79,9 @@ VORWflCMMFormatCommand::VORWflCMMFormatCommand(CLI::App& program)
 {
   _command->footer(
       "The canonical text is UTF-8 with the XML declaration, every element's attributes sorted by name, "
-      "nested elements indented by four spaces, LF line ends and one final newline.");
-  _command->add_option("FILE", _input, "The model document to read")->required();
+      "nested elements indented by four spaces per level (at most 64 levels' worth), LF line ends and one "
+      "final newline. Comments, processing instructions and white space between elements are not kept.");
+  _command->add_option("FILE", _input, "The model document to read (\"-\": standard input)")->required();
   _outputOption = _command->add_option("-o,--output", _output,
                                        "Write the text to OUT instead of standard output (OUT may be FILE; it is "
                                        "replaced only once the new text is completely written)");
@@ -61,6 +90,7 @@ VORWflCMMFormatCommand::VORWflCMMFormatCommand(CLI::App& program)
 
 int VORWflCMMFormatCommand::Run(std::FILE* out, std::ostream& err) const
 {
+  const bool fromStandardInput = _input == "-";
   const DUNUnicodeString input(_input);
   if (input.IsEmpty())
   {
@@ -76,33 +106,52 @@ int VORWflCMMFormatCommand::Run(std::FILE* out, std::ostream& err) const
     return 1;
   }
 
+  DUNXMLParseReport report;
+  DUNIXMLErrorHandler_var handler;
+  DUNXMLCreateErrorHandler(report, handler);
   DUNIDOMDocument_var document;
-  if (FAILED(VORWflCMMXMLUtils::CreateDOMDocument(input, document)) || !document)
+  HRESULT hr = S_OK;
+  if (fromStandardInput)
   {
-    VORWflCMMCliMessage::ReportFile(err, "cannot read", _input, ReadFailure(input));
+    std::string text;
+    if (!ReadStandardInput(text))
+    {
+      VORWflCMMCliMessage::ReportFile(err, "cannot read", kStandardInput, "unreadable or larger than 1 GiB");
+      return 1;
+    }
+    hr = text.empty() ? E_FAIL : VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(text, document, handler);
+    if (text.empty()) report.error.reason = "empty input", report.failed = true;
+  }
+  else
+    hr = VORWflCMMXMLUtils::CreateDOMDocument(input, document, handler);
+  const std::string shownInput = fromStandardInput ? kStandardInput : _input;
+  if (FAILED(hr) || !document)
+  {
+    VORWflCMMCliMessage::ReportParseFailure(err, shownInput, report);
     return 1;
   }
 
   if (toFile)
   {
-    if (FAILED(VORWflCMMXMLUtils::CreateXMLFile(document, output)))
+    hr = VORWflCMMXMLUtils::CreateXMLFile(document, output);
+    if (FAILED(hr))
     {
-      VORWflCMMCliMessage::ReportFile(err, "cannot write", _output, WriteFailure(output));
+      VORWflCMMCliMessage::ReportFile(err, "cannot write", _output, WriteFailure(output, hr));
       return 1;
     }
     return 0;
   }
 
-  DUNUnicodeString text;
-  if (FAILED(VORWflCMMXMLUtils::CreateXMLText(document, text)))
-  {
-    VORWflCMMCliMessage::ReportFile(err, "cannot format", _input, "the document could not be written as text");
-    return 1;
-  }
-  const std::string& bytes = text.str();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
+  StandardOutput standardOutput(out);
+  hr = VORWflCMMXMLUtils::WriteXMLText(document, standardOutput);
+  if (standardOutput.failed || (SUCCEEDED(hr) && std::fflush(out) != 0))
   {
     VORWflCMMCliMessage::Report(err, "cannot write to standard output");
+    return 1;
+  }
+  if (FAILED(hr))
+  {
+    VORWflCMMCliMessage::ReportFile(err, "cannot format", shownInput, WriteFailure(DUNUnicodeString(), hr));
     return 1;
   }
   return 0;

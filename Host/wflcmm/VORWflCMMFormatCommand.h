@@ -1,11 +1,12 @@
 #ifndef VORWflCMMFormatCommand_H
 #define VORWflCMMFormatCommand_H
 
-// "wflcmm format FILE [-o OUT]": the canonical text of a model document
-// (VORWflCMMXMLUtils::CreateXMLText) on standard output, or written to OUT
-// through VORWflCMMXMLUtils::CreateXMLFile, which replaces OUT only once the
-// new text is completely written; OUT may be FILE itself. Any well-formed XML
-// document is accepted: formatting does not interpret the model.
+// "wflcmm format FILE [-o OUT]": the canonical text of a model document on
+// standard output (VORWflCMMXMLUtils::WriteXMLText, written as it is made),
+// or written to OUT through VORWflCMMXMLUtils::CreateXMLFile, which replaces
+// OUT only once the new text is completely written; OUT may be FILE itself.
+// FILE "-" reads standard input (as UTF-8). Any well-formed XML document is
+// accepted: formatting does not interpret the model.
 
 #include <CLI/CLI.hpp>
 
@@ -13,16 +14,18 @@
 #include <ostream>
 #include <string>
 
-class VORWflCMMFormatCommand
+#include "VORWflCMMCommand.h"
+
+class VORWflCMMFormatCommand final : public VORWflCMMCommand
 {
 public:
   // Adds the command to the program.
   explicit VORWflCMMFormatCommand(CLI::App& program);
 
-  bool IsChosen() const { return _command->parsed(); }
+  bool IsChosen() const override { return _command->parsed(); }
 
   // 0 on success; 1 after a one-line message on `err`.
-  int Run(std::FILE* out, std::ostream& err) const;
+  int Run(std::FILE* out, std::ostream& err) const override;
 
 private:
   CLI::App* _command;

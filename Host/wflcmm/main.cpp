@@ -2,6 +2,9 @@
 //
 // Exit codes: 0 success, 1 a command failed (one line on standard error), 2
 // the command line was not understood.
+//
+// A command is a class of its own (VORWflCMMCommand); adding one is adding
+// it to the list below.
 
 #include "VORWflCMMCliMessage.h"
 #include "VORWflCMMFormatCommand.h"
@@ -10,9 +13,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 extern "C" const char* VORWflCMMCommonVersion();
 
@@ -26,7 +31,8 @@ int main(int argc, char** argv)
     program.failure_message([](const CLI::App*, const CLI::Error& e) {
       return std::string(e.what()) + " (run with --help for more information)";
     });
-    VORWflCMMFormatCommand format(program);
+    std::vector<std::unique_ptr<VORWflCMMCommand>> commands;
+    commands.push_back(std::make_unique<VORWflCMMFormatCommand>(program));
 
     try
     {
@@ -41,7 +47,8 @@ int main(int argc, char** argv)
       return 2;
     }
 
-    if (format.IsChosen()) return format.Run(stdout, std::cerr);
+    for (const std::unique_ptr<VORWflCMMCommand>& command : commands)
+      if (command->IsChosen()) return command->Run(stdout, std::cerr);
     return 2;
   }
   catch (const std::exception& e)

@@ -98,6 +98,55 @@ HRESULT DUNFClose(DUNFileHandle handle);
 HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content,
                     uint64_t maxBytes = 64u << 20);
 
+// Failure codes that carry the system's error number, so that a caller can
+// name the reason ("no space left on device") instead of a bare E_FAIL.
+inline constexpr HRESULT DUNFileErrorCode(int error)
+{
+  return static_cast<HRESULT>(0x87D00000u | (static_cast<uint32_t>(error) & 0xFFFFu));
+}
+// The error number such a code carries; 0 for every other code.
+inline constexpr int DUNFileErrorNumber(HRESULT hr)
+{
+  return (static_cast<uint32_t>(hr) & 0xFFFF0000u) == 0x87D00000u ? static_cast<int>(hr & 0xFFFF) : 0;
+}
+// The system's reason for such a code, in lower case ("permission denied");
+// "" for a code that carries none.
+std::string DUNFileErrorText(HRESULT hr);
+
+// DUNFReadAll whose failures say why: DUNFileErrorCode of the system's error
+// (ENOENT, EACCES, ...), of EISDIR for a folder, EINVAL for anything else
+// that is not a regular file, EFBIG for a file over `maxBytes`.
+// E_INVALIDARG for a bad path.
+HRESULT DUNFReadWhole(const DUNUnicodeString& path, std::string& content, uint64_t maxBytes);
+
+// Replacing a file safely: the new content goes to a temporary file in the
+// target's folder that takes the target's name only once it is complete and
+// flushed to disk (file, then folder). Where the system offers it, the
+// temporary has no name at all until then (O_TMPFILE), so an interrupted
+// process (even by SIGKILL) leaves nothing behind; otherwise it is a hidden
+// file that is removed on SIGINT and SIGTERM (not on SIGKILL or a crash).
+// A replaced file keeps its mode and, where the process may set them, its
+// owner and group. A symbolic link to a file is followed (its target is
+// replaced, the link kept); a dangling link is replaced by the file. Hard
+// links to the old file keep the old content.
+//
+// Begin: E_INVALIDARG for a bad path or one that names a folder ("dir/"),
+// E_FAIL when the target exists but is not a regular file, else
+// DUNFileErrorCode of the system's error. Write and Commit answer
+// DUNFileErrorCode of the first system error; Commit and Abort end the
+// handle in any case, and after a failure the target is as it was.
+struct DUNFileReplacement
+{
+  uint64_t _id = 0;
+  bool IsValid() const { return _id != 0; }
+};
+// Flag of Begin: use a named temporary even where an unnamed one is offered.
+inline constexpr int DUNFReplaceNamedTemporary = 1;
+HRESULT DUNFReplaceBegin(const DUNUnicodeString& path, DUNFileReplacement& replacement, int flags = 0);
+HRESULT DUNFReplaceWrite(DUNFileReplacement replacement, const char* data, size_t size);
+HRESULT DUNFReplaceCommit(DUNFileReplacement replacement);
+HRESULT DUNFReplaceAbort(DUNFileReplacement replacement);
+
 // Copies a regular file. The data goes to a temporary file next to the target
 // that is renamed over it at the end, so a failed copy never leaves a
 // half-written target. flags 0 replaces an existing target,

@@ -29,6 +29,8 @@
 #include "DUNResult.h"
 #include "DUNUnicodeString.h"
 
+#include <cstddef>
+
 class DUNIDOMNode;
 class DUNIDOMElement;
 class DUNIDOMDocument;
@@ -166,6 +168,30 @@ DUN_DECLARE_INTERFACE(DUNIXMLXPathResult, DUNBaseUnknown)
 
 // --- input and the builder --------------------------------------------------
 
+// Told what a parse refuses and, when it wants them, what the parser accepts
+// only by repairing it (see DUNXMLService.h). Lines and columns count from 1
+// (columns in characters); 0 when the problem has no position (a file that
+// cannot be read). ReportError comes at most once per parse, before it fails.
+#define DUN_OPS_DUNIXMLErrorHandler(OP)                                                                \
+  OP(VIRTUAL, HRESULT, ReportError, (int line, int column, const DUNUnicodeString& reason),           \
+     (line, column, reason), )                                                                         \
+  OP(VIRTUAL, HRESULT, ReportRepair, (int line, int column, const DUNUnicodeString& reason),          \
+     (line, column, reason), )                                                                         \
+  OP(VIRTUAL, HRESULT, WantsRepairs, (boolean & wants), (wants), const)
+DUN_DECLARE_INTERFACE(DUNIXMLErrorHandler, DUNBaseUnknown)
+
+// Where WriteToOutput puts the text, piece by piece (each at most a few
+// tens of kilobytes beyond the longest start tag). A failure stops the
+// writing and is returned.
+class DUNXMLOutput
+{
+public:
+  virtual HRESULT Write(const char* data, size_t size) = 0;
+
+protected:
+  ~DUNXMLOutput() = default;
+};
+
 // Where a document comes from: a file (system id = its path) or a text.
 // GetText: S_OK with the text of a text source, S_FALSE for a file.
 // A text source is used up by parsing it: its text moves into the document
@@ -194,7 +220,9 @@ DUN_DECLARE_INTERFACE(DUNIXMLSAX2Factory, DUNBaseUnknown)
 // not an acceptable document; see DUNXMLService.h for what is refused).
 // Option "DUNDoValidation": "false" (the default) or "true", which gives
 // E_NOTIMPL; other option names are ignored. Entities are never resolved, so
-// the resolver and the error handler are not used (pass null).
+// the resolver is not used (pass null). An error handler, when given and
+// offering DUNIXMLErrorHandler, is told why a parse fails, and what was
+// repaired when it asks for that; without one, nothing of this is looked for.
 //
 // WriteToString options:
 // - "DUNEncoding": "UTF-8" (the only one; any case);
@@ -207,8 +235,13 @@ DUN_DECLARE_INTERFACE(DUNIXMLSAX2Factory, DUNBaseUnknown)
 // - "DUNIndentationCharacter": " " (the default) or "\t".
 // The text starts with <?xml version="1.0" encoding="UTF-8"?>, uses LF line
 // ends and ends with exactly one LF. Nothing is ever added inside an element
-// that has a text or CDATA child, nor anywhere below it. Unknown option names
-// are ignored; a bad value or unequal lists give E_INVALIDARG.
+// that has a text or CDATA child, nor anywhere below it. Indentation grows
+// with depth up to 64 levels and stays at 64 levels' worth below that.
+// Unknown option names are ignored; a bad value or unequal lists give
+// E_INVALIDARG. Text that XML cannot carry (a character XML forbids, bytes
+// that are not UTF-8) gives DUNXML_E_INVALID_TEXT and no text.
+// WriteToOutput: the same text handed to `output` as it is made, so that
+// memory stays bounded whatever the document's size.
 #define DUN_OPS_DUNIXMLDOMDocumentBuilder(OP)                                                                  \
   OP(VIRTUAL, HRESULT, Parse,                                                                                  \
      (DUNISAXInputSource * source, DUNIDOMDocument_var& document, const DUNListValDUNUnicodeString& optionNames, \
@@ -218,7 +251,11 @@ DUN_DECLARE_INTERFACE(DUNIXMLSAX2Factory, DUNBaseUnknown)
   OP(VIRTUAL, HRESULT, WriteToString,                                                                          \
      (DUNIDOMDocument * document, DUNUnicodeString& text, const DUNListValDUNUnicodeString& optionNames,      \
       const DUNListValDUNUnicodeString& optionValues),                                                         \
-     (document, text, optionNames, optionValues), )
+     (document, text, optionNames, optionValues), )                                                         \
+  OP(VIRTUAL, HRESULT, WriteToOutput,                                                                          \
+     (DUNIDOMDocument * document, DUNXMLOutput& output, const DUNListValDUNUnicodeString& optionNames,        \
+      const DUNListValDUNUnicodeString& optionValues),                                                         \
+     (document, output, optionNames, optionValues), )
 DUN_DECLARE_INTERFACE(DUNIXMLDOMDocumentBuilder, DUNBaseUnknown)
 
 #endif

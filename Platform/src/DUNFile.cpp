@@ -4,6 +4,10 @@
 #include "DUNEnv.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -14,6 +18,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,15 +55,18 @@ bool ToNative(std::string_view path, std::string& native)
 // regular file. The descriptor is left in blocking mode.
 int OpenRegular(const std::string& native, int flags, struct stat* st)
 {
-  int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0)
-    return -1;
   struct stat local;
   if (!st)
     st = &local;
+  st->st_mode = 0;
+  int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0)
+    return -1;
   if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
   {
+    const int error = S_ISREG(st->st_mode) ? errno : 0;
     ::close(fd);
+    errno = error;  // 0: not a regular file
     return -1;
   }
   int fl = ::fcntl(fd, F_GETFL);
@@ -342,7 +351,7 @@ HRESULT DUNFClose(DUNFileHandle handle)
   return std::fclose(fp) == 0 ? S_OK : E_FAIL;
 }
 
-HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t maxBytes)
+HRESULT DUNFReadWhole(const DUNUnicodeString& path, std::string& content, uint64_t maxBytes)
 {
   return DUNGuarded([&] {
     std::string native;
@@ -351,13 +360,18 @@ HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t
     struct stat st;
     int fd = OpenRegular(native, O_RDONLY, &st);
     if (fd < 0)
-      return E_FAIL;
+    {
+      // OpenRegular opened it but found no regular file: say which.
+      if (errno == 0)
+        return DUNFileErrorCode(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+      return DUNFileErrorCode(errno);
+    }
     std::string data;
     HRESULT hr = S_OK;
     try
     {
       if (static_cast<uint64_t>(st.st_size) > maxBytes)
-        hr = E_FAIL;
+        hr = DUNFileErrorCode(EFBIG);
       else
         data.reserve(static_cast<size_t>(st.st_size));
       char buffer[65536];
@@ -367,12 +381,12 @@ HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t
         if (n < 0 && errno == EINTR)
           continue;
         if (n < 0)
-          hr = E_FAIL;
+          hr = DUNFileErrorCode(errno);
         else if (n == 0)
           break;
         // The file may grow while we read it.
         else if (data.size() + static_cast<size_t>(n) > maxBytes)
-          hr = E_FAIL;
+          hr = DUNFileErrorCode(EFBIG);
         else
           data.append(buffer, static_cast<size_t>(n));
       }
@@ -387,6 +401,26 @@ HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t
       content = std::move(data);
     return hr;
   });
+}
+
+HRESULT DUNFReadAll(const DUNUnicodeString& path, std::string& content, uint64_t maxBytes)
+{
+  const HRESULT hr = DUNFReadWhole(path, content, maxBytes);
+  return hr == E_INVALIDARG || SUCCEEDED(hr) ? hr : E_FAIL;
+}
+
+std::string DUNFileErrorText(HRESULT hr)
+{
+  const int error = DUNFileErrorNumber(hr);
+  if (error == 0)
+    return std::string();
+  char buffer[256];
+  // The GNU strerror_r answers a pointer that need not be the buffer.
+  const char* text = ::strerror_r(error, buffer, sizeof buffer);
+  std::string reason = text ? text : "unknown error";
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
 }
 
 HRESULT DUNFCopy(const DUNUnicodeString& source, const DUNUnicodeString& target, int flags)
@@ -505,6 +539,327 @@ HRESULT DUNCloseDirectory(DUNDirectoryHandle handle)
   HandleTables& tables = Tables();
   std::lock_guard lock(tables.lock);
   return tables.directories.erase(handle._id) ? S_OK : E_INVALIDARG;
+}
+
+// --- safe replacement ----------------------------------------------------------
+
+namespace
+{
+// Named temporaries that a SIGINT or SIGTERM must remove. The handler only
+// reads the slots and calls unlink, both safe in a signal handler.
+constexpr int kPendingSlots = 16;
+std::atomic<char*> gPending[kPendingSlots];
+struct sigaction gPreviousInt, gPreviousTerm;
+
+void RemovePendingOnSignal(int sig)
+{
+  for (std::atomic<char*>& slot : gPending)
+    if (char* path = slot.load())
+      ::unlink(path);
+  const struct sigaction& previous = sig == SIGINT ? gPreviousInt : gPreviousTerm;
+  if (previous.sa_handler == SIG_IGN)
+    return;
+  if (previous.sa_handler != SIG_DFL && !(previous.sa_flags & SA_SIGINFO))
+  {
+    previous.sa_handler(sig);
+    return;
+  }
+  // Ends the process as the signal would have.
+  ::sigaction(sig, &previous, nullptr);
+  ::raise(sig);
+}
+
+void InstallRemovalHandler()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action{};
+    action.sa_handler = RemovePendingOnSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &gPreviousInt);
+    ::sigaction(SIGTERM, &action, &gPreviousTerm);
+  });
+}
+
+// A slot for `path` (a heap copy the caller keeps until it is released), or -1.
+int HoldPending(char* path)
+{
+  InstallRemovalHandler();
+  for (int i = 0; i < kPendingSlots; ++i)
+  {
+    char* expected = nullptr;
+    if (gPending[i].compare_exchange_strong(expected, path))
+      return i;
+  }
+  return -1;
+}
+
+void ReleasePending(int slot)
+{
+  if (slot >= 0)
+    gPending[slot].store(nullptr);
+}
+
+// SIGINT and SIGTERM wait while a temporary takes its final name, so that no
+// interrupt can leave it under the temporary name.
+class SignalsHeld
+{
+public:
+  SignalsHeld()
+  {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &set, &_saved);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &_saved, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+  sigset_t _saved;
+};
+
+struct Replacement
+{
+  int folder = -1;          // the target's folder
+  int fd = -1;              // the new content
+  std::string name;         // the target's name in its folder
+  std::string temporary;    // the temporary's name in the folder; empty while unnamed
+  std::unique_ptr<char[]> pendingPath;
+  int pendingSlot = -1;
+  bool replacing = false;
+  struct stat old{};
+  HRESULT failure = S_OK;   // the first failed write
+};
+
+std::mutex gReplacementsLock;
+std::unordered_map<uint64_t, std::unique_ptr<Replacement>>& Replacements()
+{
+  static auto* map = new std::unordered_map<uint64_t, std::unique_ptr<Replacement>>;
+  return *map;
+}
+uint64_t gNextReplacement = 1;
+
+std::unique_ptr<Replacement> TakeReplacement(DUNFileReplacement handle)
+{
+  std::lock_guard lock(gReplacementsLock);
+  auto it = Replacements().find(handle._id);
+  if (it == Replacements().end())
+    return nullptr;
+  std::unique_ptr<Replacement> r = std::move(it->second);
+  Replacements().erase(it);
+  return r;
+}
+
+void Discard(Replacement& r)
+{
+  if (r.fd >= 0)
+    ::close(r.fd);
+  if (!r.temporary.empty())
+    ::unlinkat(r.folder, r.temporary.c_str(), 0);
+  ReleasePending(r.pendingSlot);
+  if (r.folder >= 0)
+    ::close(r.folder);
+  r.fd = r.folder = -1;
+}
+
+// A hidden name next to the target, unique enough to be tried a few times.
+std::string TemporaryName(const std::string& target)
+{
+  static std::atomic<unsigned> counter{0};
+  std::string base = target.size() > 96 ? target.substr(0, 96) : target;
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), counter.fetch_add(1));
+  return "." + base + suffix;
+}
+
+// Gives the unnamed temporary a name in the folder.
+int NameUnnamed(Replacement& r)
+{
+  for (int attempt = 0; attempt < 16; ++attempt)
+  {
+    std::string name = TemporaryName(r.name);
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", r.fd);
+    int rc = ::linkat(AT_FDCWD, proc, r.folder, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT)  // no /proc: needs the right to read any file
+      rc = ::linkat(r.fd, "", r.folder, name.c_str(), AT_EMPTY_PATH);
+    if (rc == 0)
+    {
+      r.temporary = std::move(name);
+      return 0;
+    }
+    if (errno != EEXIST)
+      return errno;
+  }
+  return EEXIST;
+}
+}  // namespace
+
+HRESULT DUNFReplaceBegin(const DUNUnicodeString& path, DUNFileReplacement& replacement, int flags)
+{
+  replacement = DUNFileReplacement();
+  if (flags & ~DUNFReplaceNamedTemporary)
+    return E_INVALIDARG;
+  return DUNGuarded([&]() -> HRESULT {
+    std::string target;
+    if (!ToNative(path.view(), target) || target.back() == '/')
+      return E_INVALIDARG;
+    // Saving through a link replaces what it points to and keeps the link.
+    struct stat link;
+    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    {
+      if (char* resolved = ::realpath(target.c_str(), nullptr))
+      {
+        target = resolved;
+        std::free(resolved);
+      }
+    }
+    auto r = std::make_unique<Replacement>();
+    if (::stat(target.c_str(), &r->old) == 0)
+    {
+      if (!S_ISREG(r->old.st_mode))
+        return E_FAIL;
+      r->replacing = true;
+    }
+    else if (errno != ENOENT)
+      return DUNFileErrorCode(errno);
+
+    const size_t cut = target.rfind('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut);
+    r->name = cut == std::string::npos ? target : target.substr(cut + 1);
+    r->folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (r->folder < 0)
+      return DUNFileErrorCode(errno);
+    // A replaced file's text is never readable by others before its mode
+    // is set; a new file gets the usual mode under the umask.
+    const mode_t mode = r->replacing ? 0600 : 0666;
+    if (!(flags & DUNFReplaceNamedTemporary))
+      r->fd = ::openat(r->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (r->fd < 0)
+    {
+      const int error = errno;
+      // Any other failure would hit a named file as well.
+      if (!(flags & DUNFReplaceNamedTemporary) && error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+      {
+        Discard(*r);
+        return DUNFileErrorCode(error);
+      }
+      for (int attempt = 0; attempt < 16 && r->fd < 0; ++attempt)
+      {
+        std::string name = TemporaryName(r->name);
+        std::string full = folder + "/" + name;
+        r->pendingPath.reset(new char[full.size() + 1]);
+        std::memcpy(r->pendingPath.get(), full.c_str(), full.size() + 1);
+        // Held before the file exists, so no signal can come between.
+        r->pendingSlot = HoldPending(r->pendingPath.get());
+        r->fd = ::openat(r->folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (r->fd >= 0)
+          r->temporary = std::move(name);
+        else
+        {
+          const int openError = errno;
+          ReleasePending(r->pendingSlot);
+          r->pendingSlot = -1;
+          if (openError != EEXIST)
+          {
+            Discard(*r);
+            return DUNFileErrorCode(openError);
+          }
+        }
+      }
+      if (r->fd < 0)
+      {
+        Discard(*r);
+        return DUNFileErrorCode(EEXIST);
+      }
+    }
+    std::lock_guard lock(gReplacementsLock);
+    const uint64_t id = gNextReplacement++;
+    Replacements().emplace(id, std::move(r));
+    replacement._id = id;
+    return S_OK;
+  });
+}
+
+HRESULT DUNFReplaceWrite(DUNFileReplacement replacement, const char* data, size_t size)
+{
+  if (!data && size)
+    return E_INVALIDARG;
+  Replacement* r = nullptr;
+  {
+    std::lock_guard lock(gReplacementsLock);
+    auto it = Replacements().find(replacement._id);
+    if (it == Replacements().end())
+      return E_INVALIDARG;
+    r = it->second.get();
+  }
+  // One handle is written by one thread at a time, as any file.
+  if (FAILED(r->failure))
+    return r->failure;
+  if (!WriteAll(r->fd, data, size))
+    r->failure = DUNFileErrorCode(errno);
+  return r->failure;
+}
+
+HRESULT DUNFReplaceCommit(DUNFileReplacement replacement)
+{
+  std::unique_ptr<Replacement> r = TakeReplacement(replacement);
+  if (!r)
+    return E_INVALIDARG;
+  HRESULT hr = r->failure;
+  if (SUCCEEDED(hr) && r->replacing)
+  {
+    // Owner and group first: changing them clears the set-id bits.
+    if ((r->old.st_uid != ::geteuid() || r->old.st_gid != ::getegid()) &&
+        ::fchown(r->fd, r->old.st_uid, r->old.st_gid) != 0 && errno != EPERM)
+      hr = DUNFileErrorCode(errno);
+    if (SUCCEEDED(hr) && ::fchmod(r->fd, r->old.st_mode & 07777) != 0)
+      hr = DUNFileErrorCode(errno);
+  }
+  // On disk before it takes the name: a power loss leaves the old or the new text.
+  if (SUCCEEDED(hr) && ::fsync(r->fd) != 0 && errno != EINVAL)
+    hr = DUNFileErrorCode(errno);
+  if (SUCCEEDED(hr))
+  {
+    SignalsHeld held;
+    if (r->temporary.empty())
+    {
+      if (const int error = NameUnnamed(*r))
+        hr = DUNFileErrorCode(error);
+    }
+    if (SUCCEEDED(hr))
+    {
+      const int fd = r->fd;
+      r->fd = -1;
+      if (::close(fd) != 0 && errno != EINTR)
+        hr = DUNFileErrorCode(errno);
+    }
+    if (SUCCEEDED(hr))
+    {
+      if (::renameat(r->folder, r->temporary.c_str(), r->folder, r->name.c_str()) != 0)
+        hr = DUNFileErrorCode(errno);
+      else
+        r->temporary.clear();
+    }
+  }
+  // The new name on disk too. The file is replaced by now, so a failure
+  // here is no failure of the replacement.
+  if (SUCCEEDED(hr))
+    ::fsync(r->folder);
+  Discard(*r);
+  return hr;
+}
+
+HRESULT DUNFReplaceAbort(DUNFileReplacement replacement)
+{
+  std::unique_ptr<Replacement> r = TakeReplacement(replacement);
+  if (!r)
+    return E_INVALIDARG;
+  Discard(*r);
+  return S_OK;
 }
 
 HRESULT DUNGetPrivateTempDirectory(DUNUnicodeString& path)

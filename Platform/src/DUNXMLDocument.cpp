@@ -140,9 +140,14 @@ bool DUNXMLIsName(std::string_view name)
     return t;
   }();
   if (name.empty() || !(kClass[static_cast<unsigned char>(name[0])] & 1)) return false;
+  unsigned char high = static_cast<unsigned char>(name[0]) & 0x80;
   for (size_t i = 1; i < name.size(); ++i)
+  {
     if (!(kClass[static_cast<unsigned char>(name[i])] & 2)) return false;
-  return true;
+    high |= static_cast<unsigned char>(name[i]) & 0x80;
+  }
+  // Beyond ASCII, only characters the writer can put out.
+  return !high || DUNXMLFindBadCharacter(name) == std::string_view::npos;
 }
 
 // --- core -------------------------------------------------------------------

@@ -659,12 +659,31 @@ DUNXML_PRIVATE HRESULT DUNXMLNewDocument(DUNIDOMDocument_var& document);
 
 // --- parsing (DUNXMLParse.cpp) ----------------------------------------------
 
+// The character check of a text, made while copying it.
+struct DUNXML_PRIVATE DUNXMLCharacterScan
+{
+  bool done = false;
+  size_t badAt = std::string_view::npos;  // as DUNXMLFindBadCharacter
+  std::string reason;
+};
+
+// A copy of `from`, checked on the way (see DUNXMLFindBadCharacter).
+DUNXML_PRIVATE std::string DUNXMLCopyScanning(std::string_view from, DUNXMLCharacterScan& scan);
+
 // A text, always read as UTF-8; parsed in place, so the document keeps it.
-// `knownNoNul`: the caller has already looked for a NUL character and found none.
-DUNXML_PRIVATE HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document, bool knownNoNul = false);
+// `handler`: the caller's error handler, or null. `scanned`: the text's
+// character check, when it was made while copying it.
+DUNXML_PRIVATE HRESULT DUNXMLParseText(std::string&& text, DUNIDOMDocument_var& document,
+                                       DUNBaseUnknown* handler = nullptr,
+                                       const DUNXMLCharacterScan* scanned = nullptr);
 // A file; `encoding` "" lets the file decide.
 DUNXML_PRIVATE HRESULT DUNXMLParseFile(const DUNUnicodeString& path, const DUNUnicodeString& encoding,
-                        DUNIDOMDocument_var& document);
+                                       DUNIDOMDocument_var& document, DUNBaseUnknown* handler = nullptr);
+
+// The offset of the first character XML forbids, or of the first bytes that
+// are not UTF-8, in `text`; npos when there is none. `reason`, when given,
+// says which.
+DUNXML_PRIVATE size_t DUNXMLFindBadCharacter(std::string_view text, std::string* reason = nullptr);
 
 // --- writing (DUNXMLWrite.cpp) ----------------------------------------------
 
@@ -675,6 +694,9 @@ struct DUNXML_PRIVATE DUNXMLWriteOptions
   char indentationChar = ' ';
 };
 
-DUNXML_PRIVATE HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out);
+// The whole text into `out`; with `output`, the text goes there piece by
+// piece instead, and `out` is only the buffer between pieces.
+DUNXML_PRIVATE HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out,
+                                   DUNXMLOutput* output = nullptr);
 
 #endif

@@ -1,5 +1,8 @@
 #include "DUNXMLLinks.h"
 
+#include "DUNEnv.h"
+#include "DUNXMLService.h"
+
 namespace DUNXMLLinks
 {
 bool direct = false;
@@ -45,9 +48,12 @@ bool SameNode(DUNXMLNodePtr n)
 // and built, compared record by record with what the accessors say.
 bool Probe()
 {
-#if PUGIXML_VERSION != 1130 || defined(PUGIXML_COMPACT) || defined(PUGIXML_WCHAR_MODE)
+// Decided by the records themselves, not by the version: 1.13 to 1.15 lay
+// them out alike, and a release that does not fails the comparison below.
+#if defined(PUGIXML_COMPACT) || defined(PUGIXML_WCHAR_MODE)
   return false;
 #else
+  if (DUNGetEnv("DUNXML_ACCESSORS_ONLY")) return false;
   try
   {
     char text[] = "<!DOCTYPE a><a x=\"1\" y=\"\"><b/>t<![CDATA[c]]><d z=\"2\">u</d></a>";
@@ -83,3 +89,9 @@ void Verify()
   (void)verified;
 }
 }  // namespace DUNXMLLinks
+
+bool DUNXMLUsesDirectReads()
+{
+  DUNXMLLinks::Verify();
+  return DUNXMLLinks::direct;
+}

@@ -4,8 +4,8 @@
 // Reading pugixml's trees without calling into the library. Every pugixml
 // accessor is out of line, and a walk makes several calls per node: they cost
 // more than the walk itself. So the node and attribute records are read
-// directly, as pugixml 1.13 lays them out (the default build: not compact,
-// char text). Whether the library loaded at run time does so is checked once,
+// directly, as pugixml 1.13 to 1.15 lay them out (the default build: not
+// compact, char text). Whether the library loaded at run time does so is checked once,
 // on a document built for the purpose, before the first document of the
 // service exists; when it does not, every read goes through the accessors.
 // Private to the platform.

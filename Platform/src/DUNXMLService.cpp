@@ -6,31 +6,13 @@
 
 namespace
 {
-// A copy of `from` that also tells whether it holds a NUL character. Chunk by
-// chunk, so that the search leaves each chunk in the cache for the copy: a
-// large text is then read from memory once, not twice.
-std::string CopyFindingNul(std::string_view from, bool& hasNul)
-{
-  constexpr size_t kChunk = 64 * 1024;
-  std::string to;
-  to.reserve(from.size());
-  hasNul = false;
-  for (size_t at = 0; at < from.size(); at += kChunk)
-  {
-    const std::string_view chunk = from.substr(at, kChunk);
-    if (!hasNul && std::memchr(chunk.data(), 0, chunk.size())) hasNul = true;
-    to.append(chunk);
-  }
-  return to;
-}
-
 class DUNXMLInputSourceImpl final : public DUNISAXInputSource
 {
   DUNDeclareClass
 public:
   DUNXMLInputSourceImpl(bool isText, const DUNUnicodeString& content, const DUNUnicodeString& encoding)
     : _isText(isText),
-      _content(isText ? CopyFindingNul(content.view(), _hasNul) : content.str()),
+      _content(isText ? DUNXMLCopyScanning(content.view(), _scan) : content.str()),
       _encoding(encoding)
   {
   }
@@ -59,6 +41,7 @@ public:
   }
 
   bool IsText() const { return _isText; }
+  const DUNXMLCharacterScan& Scan() const { return _scan; }
   DUNUnicodeString Path() const { return DUNUnicodeString(_content); }
   const DUNUnicodeString& Encoding() const { return _encoding; }
   // The text moves into the document parsed from it; false when it has
@@ -71,14 +54,12 @@ public:
     _consumed = true;
     return true;
   }
-  // For a text: whether it holds a NUL character (found while copying it).
-  bool HasNul() const { return _hasNul; }
 
 private:
   bool _isText;
-  bool _hasNul = false;  // set while _content is made: declared before it
   bool _consumed = false;
-  std::string _content;  // the text, or the path
+  DUNXMLCharacterScan _scan;  // set while _content is made: declared before it
+  std::string _content;       // the text, or the path
   DUNUnicodeString _encoding;
 };
 
@@ -165,7 +146,7 @@ class DUNXMLDOMDocumentBuilderImpl final : public DUNIXMLDOMDocumentBuilder
 public:
   HRESULT Parse(DUNISAXInputSource* source, DUNIDOMDocument_var& document,
                 const DUNListValDUNUnicodeString& optionNames, const DUNListValDUNUnicodeString& optionValues,
-                DUNBaseUnknown*, DUNBaseUnknown*) override
+                DUNBaseUnknown*, DUNBaseUnknown* errorHandler) override
   {
     document = nullptr;
     if (!source) return E_INVALIDARG;
@@ -181,20 +162,19 @@ public:
       if (impl && impl->GetMetaObject() == DUNXMLInputSourceImpl::MetaObject())
       {
         auto* own = static_cast<DUNXMLInputSourceImpl*>(impl);
-        if (!own->IsText()) return DUNXMLParseFile(own->Path(), own->Encoding(), document);
+        if (!own->IsText()) return DUNXMLParseFile(own->Path(), own->Encoding(), document, errorHandler);
         // Ours: the text moves into the document, no copy.
         std::string text;
         if (!own->TakeText(text)) return E_FAIL;
-        if (own->HasNul()) return E_FAIL;
-        return DUNXMLParseText(std::move(text), document, true);
+        return DUNXMLParseText(std::move(text), document, errorHandler, &own->Scan());
       }
       DUNUnicodeString text;
       hr = source->GetText(text);
       if (hr < 0) return E_FAIL;
-      if (hr == S_OK) return DUNXMLParseText(std::string(text.str()), document);
+      if (hr == S_OK) return DUNXMLParseText(std::string(text.str()), document, errorHandler);
       DUNUnicodeString path, encoding;
       if (source->GetSystemId(path) < 0 || source->GetEncoding(encoding) < 0) return E_FAIL;
-      return DUNXMLParseFile(path, encoding, document);
+      return DUNXMLParseFile(path, encoding, document, errorHandler);
     });
   }
 
@@ -215,6 +195,21 @@ public:
       if (hr < 0) return hr;
       text = DUNUnicodeString(std::move(out));
       return S_OK;
+    });
+  }
+
+  HRESULT WriteToOutput(DUNIDOMDocument* document, DUNXMLOutput& output,
+                        const DUNListValDUNUnicodeString& optionNames,
+                        const DUNListValDUNUnicodeString& optionValues) override
+  {
+    const DUNXMLNodeHandle* h = DUNXMLHandleOf(document);
+    if (!h || h->node != h->core->Root()) return E_INVALIDARG;
+    return DUNGuarded([&]() -> HRESULT {
+      DUNXMLWriteOptions options;
+      HRESULT hr = ReadWriteOptions(optionNames, optionValues, options);
+      if (hr < 0) return hr;
+      std::string buffer;
+      return DUNXMLWrite(*h->core, options, buffer, &output);
     });
   }
 };

@@ -11,24 +11,50 @@
 #include <vector>
 
 #include "DUNXMLDocument.h"
+#include "DUNXMLService.h"
 
 namespace
 {
 namespace Links = DUNXMLLinks;
 
-// Text and attribute values written so that our parser reads back the same
-// characters: line ends and tabs in attributes, and carriage returns anywhere,
-// as references (the parser normalises them otherwise); ">" always, which
-// also keeps "]]>" out of text.
-void AppendEscaped(std::string& out, const char* s, bool attribute)
+// Handed to the output once the buffer holds this much.
+constexpr size_t kChunk = 64 * 1024;
+
+bool IsBlankText(const char* s)
 {
+  if (!*s) return false;
+  for (; *s; ++s)
+    if (*s != ' ' && *s != '\t' && *s != '\n') return false;
+  return true;
+}
+
+// Text and attribute values written so that our parser reads back the same
+// characters: line ends and tabs in attributes, and carriage returns
+// anywhere, as references (the parser normalises them otherwise); ">"
+// always, which also keeps "]]>" out of text. `keepBlank`: the first
+// character as a reference, so that a blank text beside other nodes, which
+// the parser would drop, stays. False when the text holds a character XML
+// cannot carry.
+bool AppendEscaped(std::string& out, const char* s, bool attribute, bool keepBlank = false)
+{
+  const size_t start = out.size();
+  unsigned char high = 0;  // any byte beyond ASCII: checked as UTF-8 at the end
   const char* run = s;
   const char* p = s;
+  if (keepBlank)
+  {
+    out.append(*p == ' ' ? "&#32;" : *p == '\t' ? "&#9;" : "&#10;");
+    run = ++p;
+  }
   for (; *p; ++p)
   {
     const unsigned char c = static_cast<unsigned char>(*p);
+    if (c > '>')
+    {
+      high |= c;
+      continue;
+    }
     const char* rep = nullptr;
-    char buf[8];
     switch (c)
     {
       case '&':
@@ -53,11 +79,7 @@ void AppendEscaped(std::string& out, const char* s, bool attribute)
         rep = attribute ? "&#9;" : nullptr;
         break;
       default:
-        if (c < 0x20)
-        {
-          std::snprintf(buf, sizeof buf, "&#%u;", static_cast<unsigned int>(c));
-          rep = buf;
-        }
+        if (c < 0x20) return false;  // a control character XML forbids
         break;
     }
     if (rep)
@@ -68,11 +90,18 @@ void AppendEscaped(std::string& out, const char* s, bool attribute)
     }
   }
   out.append(run, static_cast<size_t>(p - run));
+  if ((high & 0x80) && DUNXMLFindBadCharacter(std::string_view(s, static_cast<size_t>(p - s))) != std::string_view::npos)
+  {
+    out.resize(start);
+    return false;
+  }
+  return true;
 }
 
 // A section cannot hold "]]>": it is split between two sections.
-void AppendCData(std::string& out, const char* s)
+bool AppendCData(std::string& out, const char* s)
 {
+  if (DUNXMLFindBadCharacter(s) != std::string_view::npos) return false;
   out.append("<![CDATA[");
   const char* p = s;
   while (const char* end = std::strstr(p, "]]>"))
@@ -83,11 +112,26 @@ void AppendCData(std::string& out, const char* s)
   }
   out.append(p);
   out.append("]]>");
+  return true;
+}
+
+// An empty text writes nothing and would not come back: it is skipped.
+bool Written(DUNXMLNodePtr n)
+{
+  const pugi::xml_node_type t = Links::Type(n);
+  if (t == pugi::node_pcdata) return *Links::Value(n) != 0;
+  return t == pugi::node_element || t == pugi::node_cdata;
+}
+
+DUNXMLNodePtr WrittenFrom(DUNXMLNodePtr n)
+{
+  while (n && !Written(n)) n = Links::NextSibling(n);
+  return n;
 }
 
 bool HasCharData(DUNXMLNodePtr e)
 {
-  for (DUNXMLNodePtr c = Links::FirstChild(e); c; c = Links::NextSibling(c))
+  for (DUNXMLNodePtr c = WrittenFrom(Links::FirstChild(e)); c; c = WrittenFrom(Links::NextSibling(c)))
   {
     const pugi::xml_node_type t = Links::Type(c);
     if (t == pugi::node_pcdata || t == pugi::node_cdata) return true;
@@ -98,9 +142,12 @@ bool HasCharData(DUNXMLNodePtr e)
 class Writer
 {
 public:
-  Writer(const DUNXMLWriteOptions& options, std::string& out) : _o(options), _out(out) {}
+  Writer(const DUNXMLWriteOptions& options, std::string& out, DUNXMLOutput* output)
+    : _o(options), _out(out), _output(output)
+  {
+  }
 
-  void Tree(DUNXMLNodePtr top)
+  HRESULT Tree(DUNXMLNodePtr top)
   {
     // Content at a depth above rawFrom is written as it is, without any
     // added white space: everything without indentation, and everything
@@ -111,13 +158,18 @@ public:
     int depth = 0;
     for (;;)
     {
+      if (_output && _out.size() >= kChunk)
+      {
+        const HRESULT hr = Flush();
+        if (FAILED(hr)) return hr;
+      }
       const bool raw = depth > rawFrom;
       switch (Links::Type(n))
       {
         case pugi::node_element:
           if (!raw) Indent(depth);
-          StartTag(n);
-          if (DUNXMLNodePtr first = Links::FirstChild(n))
+          if (!StartTag(n)) return DUNXML_E_INVALID_TEXT;
+          if (DUNXMLNodePtr first = WrittenFrom(Links::FirstChild(n)))
           {
             _out.push_back('>');
             if (!raw)
@@ -135,18 +187,24 @@ public:
           if (!raw) _out.push_back('\n');
           break;
         case pugi::node_pcdata:
-          AppendEscaped(_out, Links::Value(n), false);
+        {
+          const char* value = Links::Value(n);
+          // Blank beside other nodes: the parser would drop it.
+          const bool keep = IsBlankText(value) && (WrittenFrom(Links::NextSibling(n)) ||
+                                                   WrittenFrom(Links::FirstChild(Links::Parent(n))) != n);
+          if (!AppendEscaped(_out, value, false, keep)) return DUNXML_E_INVALID_TEXT;
           break;
+        }
         case pugi::node_cdata:
-          AppendCData(_out, Links::Value(n));
+          if (!AppendCData(_out, Links::Value(n))) return DUNXML_E_INVALID_TEXT;
           break;
         default:
           break;
       }
       for (;;)
       {
-        if (n == top) return;
-        if (DUNXMLNodePtr s = Links::NextSibling(n))
+        if (n == top) return S_OK;
+        if (DUNXMLNodePtr s = WrittenFrom(Links::NextSibling(n)))
         {
           n = s;
           break;
@@ -159,35 +217,53 @@ public:
         _out.push_back('>');
         if (depth <= rawFrom && pretty) _out.push_back('\n');
         if (depth == rawFrom) rawFrom = INT_MAX;
+        if (_output && _out.size() >= kChunk)
+        {
+          const HRESULT hr = Flush();
+          if (FAILED(hr)) return hr;
+        }
       }
     }
+  }
+
+  HRESULT Flush()
+  {
+    if (!_output || _out.empty()) return S_OK;
+    _lastFlushed = _out.back();
+    const HRESULT hr = _output->Write(_out.data(), _out.size());
+    _out.clear();
+    return hr;
   }
 
 private:
   void Indent(int depth)
   {
+    // Capped, so that deep nesting cannot blow the text up.
+    depth = std::min(depth, DUNXMLMaxIndentLevels);
     if (_o.indentation > 0 && depth > 0)
       _out.append(static_cast<size_t>(depth) * static_cast<size_t>(_o.indentation), _o.indentationChar);
   }
 
-  void Attribute(DUNXMLAttrPtr a)
+  bool Attribute(DUNXMLAttrPtr a)
   {
     _out.push_back(' ');
     _out.append(Links::Name(a));
     _out.append("=\"");
-    AppendEscaped(_out, Links::Value(a), true);
+    if (!AppendEscaped(_out, Links::Value(a), true)) return false;
     _out.push_back('"');
+    return true;
   }
 
-  void StartTag(DUNXMLNodePtr e)
+  bool StartTag(DUNXMLNodePtr e)
   {
     _out.push_back('<');
     _out.append(Links::Name(e));
     DUNXMLAttrPtr first = Links::FirstAttribute(e);
     if (!_o.sortAttributes || !first || !Links::NextAttribute(first))
     {
-      for (DUNXMLAttrPtr a = first; a; a = Links::NextAttribute(a)) Attribute(a);
-      return;
+      for (DUNXMLAttrPtr a = first; a; a = Links::NextAttribute(a))
+        if (!Attribute(a)) return false;
+      return true;
     }
     _sorted.clear();
     for (DUNXMLAttrPtr a = first; a; a = Links::NextAttribute(a)) _sorted.push_back(a);
@@ -195,26 +271,41 @@ private:
     std::sort(_sorted.begin(), _sorted.end(), [](DUNXMLAttrPtr x, DUNXMLAttrPtr y) {
       return std::strcmp(Links::Name(x), Links::Name(y)) < 0;
     });
-    for (DUNXMLAttrPtr a : _sorted) Attribute(a);
+    for (DUNXMLAttrPtr a : _sorted)
+      if (!Attribute(a)) return false;
+    return true;
   }
 
   const DUNXMLWriteOptions& _o;
   std::string& _out;
+  DUNXMLOutput* _output;
   std::vector<DUNXMLAttrPtr> _sorted;
+  char _lastFlushed = 0;
+
+public:
+  // The last character of the text so far.
+  char Last() const { return _out.empty() ? _lastFlushed : _out.back(); }
 };
 }  // namespace
 
-HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out)
+HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options, std::string& out,
+                    DUNXMLOutput* output)
 {
-  return DUNGuarded([&] {
+  return DUNGuarded([&]() -> HRESULT {
     out.clear();
+    if (output) out.reserve(kChunk + kChunk / 4);
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    Writer w(options, out, output);
     if (DUNXMLNodePtr top = core.DocumentElement())
     {
-      Writer w(options, out);
-      w.Tree(top);
+      const HRESULT hr = w.Tree(top);
+      if (FAILED(hr))
+      {
+        out.clear();
+        return hr;
+      }
     }
-    if (out.back() != '\n') out.push_back('\n');
-    return S_OK;
+    if (w.Last() != '\n') out.push_back('\n');
+    return w.Flush();
   });
 }

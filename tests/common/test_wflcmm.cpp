@@ -177,7 +177,8 @@ std::ostream& operator<<(std::ostream& os, const BadCase& c) { return os << c.na
 const BadCase kBad[] = {
     {"MissingFile", {"format", "{dir}/absent.xml"}, "'{dir}/absent.xml'"},
     {"EmptyPath", {"format", ""}, "''"},
-    {"Malformed", {"format", "{dir}/bad.xml"}, "'{dir}/bad.xml'"},
+    // A problem at a place in the document: the compiler form.
+    {"Malformed", {"format", "{dir}/bad.xml"}, "{dir}/bad.xml:1:"},
     {"FolderAsInput", {"format", "{dir}/folder"}, "'{dir}/folder'"},
     {"EmptyOutputPath", {"format", "{dir}/model.xml", "-o", ""}, "''"},
     {"OutputIsAFolder", {"format", "{dir}/model.xml", "-o", "{dir}/folder"}, "'{dir}/folder'"},
@@ -214,8 +215,12 @@ TEST_P(WflcmmFormatBadInput, OneLineNamingTheFileAndNothingChanged)
   ASSERT_FALSE(o.err.empty());
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
   EXPECT_EQ(o.err.back(), '\n');
-  EXPECT_EQ(o.err.rfind("wflcmm: ", 0), 0u) << o.err;
-  EXPECT_NE(o.err.find(Expand(c.named, dir.path())), std::string::npos) << o.err;
+  const std::string named = Expand(c.named, dir.path());
+  if (named.back() == ':')
+    EXPECT_EQ(o.err.rfind(named, 0), 0u) << o.err;
+  else
+    EXPECT_EQ(o.err.rfind("wflcmm: ", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
 
   EXPECT_EQ(VORTestReadFile(dir / "model.xml"), kUntidy);
   EXPECT_EQ(VORTestReadFile(dir / "file"), "a file");

@@ -6,10 +6,12 @@
 #include "VORWflCMMXMLUtils.h"
 
 #include "DUNEnv.h"
+#include "DUNFile.h"
 #include "DUNXMLService.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -847,8 +849,8 @@ struct UnwritableCase
 std::ostream& operator<<(std::ostream& os, const UnwritableCase& c) { return os << c.name; }
 
 const UnwritableCase kUnwritable[] = {
-    {"FolderIsAFile", "file/model.xml", E_FAIL},
-    {"FolderMissing", "missing/model.xml", E_FAIL},
+    {"FolderIsAFile", "file/model.xml", DUNFileErrorCode(ENOTDIR)},
+    {"FolderMissing", "missing/model.xml", DUNFileErrorCode(ENOENT)},
     {"TargetIsAFolder", "folder", E_FAIL},
     {"TrailingSeparator", "folder/", E_INVALIDARG},
 };
@@ -900,7 +902,8 @@ TEST(XMLUtilsFile, FailingWriteKeepsTheOldFile)
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(hr, DUNFileErrorCode(EFBIG));
+  EXPECT_EQ(DUNFileErrorText(hr), "file too large");
   EXPECT_EQ(VORTestReadFile(target), old);
   EXPECT_EQ(VORTestEntries(dir.path()), std::set<std::string>{"model.xml"});
 }

@@ -928,7 +928,9 @@ TEST(XMLWrite, DeepDocumentIndented)
   const std::string text = Written(doc, kFileOptions);
   const std::string lastLine = "</e>\n";
   EXPECT_EQ(lastLine, text.substr(text.size() - lastLine.size()));
-  EXPECT_NE(std::string::npos, text.find("\n" + std::string(4 * (DUNXMLMaxDepth - 1), ' ') + "<e/>\n"));
+  // Indentation stops growing at 64 levels.
+  EXPECT_NE(std::string::npos, text.find("\n" + std::string(4 * DUNXMLMaxIndentLevels, ' ') + "<e/>\n"));
+  EXPECT_EQ(std::string::npos, text.find(std::string(4 * DUNXMLMaxIndentLevels + 1, ' ')));
   EXPECT_TRUE(Parsed(text));
 }
 

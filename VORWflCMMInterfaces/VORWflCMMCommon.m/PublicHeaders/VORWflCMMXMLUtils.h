@@ -46,23 +46,42 @@ public:
   // The same for a UTF-8 text; an empty text answers 0 and parses nothing.
   static HRESULT CreateDOMDocumentFromStringBuffer(const DUNUnicodeString& text, DUNIDOMDocument_var& document);
 
+  // Both with an error handler of the document service (DUNIXMLErrorHandler,
+  // see DUNXMLService.h: DUNXMLCreateErrorHandler), which is told why the
+  // parse failed, with the line and column, and what was repaired when it
+  // asks for that. A null handler is the plain form above.
+  static HRESULT CreateDOMDocument(const DUNUnicodeString& path, DUNIDOMDocument_var& document,
+                                   DUNBaseUnknown* errorHandler);
+  static HRESULT CreateDOMDocumentFromStringBuffer(const DUNUnicodeString& text, DUNIDOMDocument_var& document,
+                                                   DUNBaseUnknown* errorHandler);
+
   // The canonical text of the document: UTF-8, the XML declaration, every
   // element's attributes sorted by name, nested elements indented by four
   // spaces per level, LF line ends and one final LF. A null document gives
   // 0x80070057; the service's failure is returned (text then unchanged).
+  // Text the document service cannot write (a character XML forbids) gives
+  // DUNXML_E_INVALID_TEXT.
   static HRESULT CreateXMLText(const DUNIDOMDocument_var& document, DUNUnicodeString& text);
 
-  // Writes the canonical text (CreateXMLText) to the file. A null document or
-  // an empty path answers 0 and writes nothing. The text goes to a temporary
-  // file in the target's folder, which replaces the target by a rename only
-  // after it was completely written and closed; so on any failure the
-  // previous file is left as it was, and readers never see a half-written
-  // file. A symbolic link is followed (its target is replaced, the link
-  // kept); a replaced file keeps its permission bits. Failures: the service's
+  // The same canonical text handed to `output` piece by piece as it is made,
+  // in bounded memory whatever the document's size. A null document gives
+  // 0x80070057; the first failure of the service or of `output` is returned.
+  static HRESULT WriteXMLText(const DUNIDOMDocument_var& document, DUNXMLOutput& output);
+
+  // Writes the canonical text to the file as it is made (WriteXMLText), in
+  // bounded memory. A null document or an empty path answers 0 and writes
+  // nothing. The file is replaced safely (DUNFReplaceBegin in DUNFile.h): the
+  // text goes to a temporary in the target's folder that takes the target's
+  // name only once complete and on disk, so on any failure or interruption
+  // the previous file is left as it was and nothing else is left behind;
+  // readers never see a half-written file. A symbolic link is followed (its
+  // target is replaced, the link kept; a dangling link becomes a file); a
+  // replaced file keeps its mode and, where the process may set them, owner
+  // and group; hard links to it keep the old text. Failures: the service's
   // code for the text; 0x80070057 for a path that is a URL or names a folder
   // ("dir/"); 0x80004005 when the target exists but is not a regular file (a
-  // folder, a device), or when the temporary file cannot be created, written,
-  // closed or renamed.
+  // folder, a device); DUNFileErrorCode of the system's error when the file
+  // cannot be created, written or renamed (DUNFileErrorText names it).
   static HRESULT CreateXMLFile(const DUNIDOMDocument_var& document, const DUNUnicodeString& path);
 
   // ---- child lookup (see the header comment) ---------------------------------

@@ -2,8 +2,35 @@
 // their construction order is the order below: C++ initialises the dynamic
 // statics of one translation unit in definition order, and the prefixed names
 // need their prefix built first.
+//
+// Each text is built before every ordinary static of the program (the
+// highest initialisation priority a program may use) and never destroyed;
+// the public constant is a reference to it, bound at compile time. So a
+// reader during another unit's static initialisation, or at unload, reads
+// valid text.
 
 #include "VORWflCMMXMLDefs.h"
+
+#include <utility>
+
+namespace
+{
+// A text that is never destroyed.
+struct VORWflCMMXMLDefsText
+{
+  union
+  {
+    DUNUnicodeString text;
+  };
+  explicit VORWflCMMXMLDefsText(DUNUnicodeString t) : text(std::move(t)) {}
+  ~VORWflCMMXMLDefsText() {}
+};
+}  // namespace
+
+#define VOR_XML_CONSTANT(NAME, ...)                                                                    \
+  static VORWflCMMXMLDefsText NAME##_text __attribute__((init_priority(101))) =                       \
+      VORWflCMMXMLDefsText(DUNUnicodeString(__VA_ARGS__));                                             \
+  constinit const DUNUnicodeString& VORWflCMMXMLDefs::NAME = NAME##_text.text
 
 namespace
 {
@@ -12,156 +39,154 @@ const char kNamespaceHost[] = "http://www.nortavel.com";
 }  // namespace
 
 // Prefixes first: the prefixed names below are built from them.
-const DUNUnicodeString VORWflCMMXMLDefs::NAMESPACE_CMM("wfcmm:");
-const DUNUnicodeString VORWflCMMXMLDefs::NAMESPACE_EXTENSION("wfext:");
+VOR_XML_CONSTANT(NAMESPACE_CMM, "wfcmm:");
+VOR_XML_CONSTANT(NAMESPACE_EXTENSION, "wfext:");
 
 // Element names.
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_ACTIVITY("FlowItem");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_ACTIVITYCONFIG("ActivityConfig");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_ACTIVITYLIST("ActivityList");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_ACTIVITY_TAG("Activity");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_APPDATA("AppData");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_APPDATA_VALUE("value");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_ATTRIBUTE("Attribute");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_ATTRIBUTES("Attributes");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_CHILDCONFIG("Configuration");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_CHILDCONFIGS("ChildConfigurations");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_CHILDREN("Children");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_CONTENTREF("ContentReference");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_CONTENTREFS("ContentReferences");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_DATAFLOW("DataFlow");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_DATAFLOWS("DataFlows");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_DESCRIPTION("Description");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_DISPLAYNAME("DisplayName");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_EXECUTIONCONFIG("ExecutionConfig");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_EXPRESSION("Expression");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_EXTENSION = NAMESPACE_EXTENSION + "Extension";
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_EXTENSIONCONFIG("ExtensionConfig");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_EXTENSION_IMPLEMENTATION("Implementation");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_EXTENSION_IMPLEMENTATIONS("Implementations");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_FLOWITEM("FlowItem");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_GATEWAY("Gateway");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_GATEWAYCONFIG("GatewayConfig");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_GATEWAYS("Gateways");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_IMPLEMENTATION("Workflow");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_IMPLEMENTATIONS("Implementations");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_INTERFACE("Interface");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_INTERFACES("Interfaces");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_JAVACLASS("Class");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_LATETYPE("LateType");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_LIMIT("Limit");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_LONGDESCRIPTION("LongDescription");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_MESSAGE("Message");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_OUTERSUBFLOW("OuterSubflow");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PARAMETER("Parameter");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PARAMETERDATA("ParameterData");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PARAMETERS("ParameterList");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PAYLOAD("Payload");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PROCESS = NAMESPACE_CMM + "Process";
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PROPERTIES("Properties");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_PROPERTY("Property");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_REFERENCE("reference");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_REQUEST("Request");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_SEQUENCEFLOW("SequenceFlow");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_SEQUENCEFLOWS("SequenceFlows");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_SFEXPRESSION("Expression");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_SHORTDESCRIPTION("ShortDescription");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_STEPCONFIG("StepConfig");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_STREAM("Stream");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_STREAMREF("StreamRef");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_STREAMREFS("StreamRefs");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_STREAMS("Streams");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_VALUE("Value");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_VARIABLE_AGGREGATE("AggregateVariable");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_VARIABLE_ARRAY("ArrayVariable");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_VARIABLE_SCALAR("ScalarVariable");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_VIEWDATA("ViewData");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_WORKFLOW("Workflow");
-const DUNUnicodeString VORWflCMMXMLDefs::ELEMNAME_WORKFLOWCONFIG("WorkflowConfig");
+VOR_XML_CONSTANT(ELEMNAME_ACTIVITY, "FlowItem");
+VOR_XML_CONSTANT(ELEMNAME_ACTIVITYCONFIG, "ActivityConfig");
+VOR_XML_CONSTANT(ELEMNAME_ACTIVITYLIST, "ActivityList");
+VOR_XML_CONSTANT(ELEMNAME_ACTIVITY_TAG, "Activity");
+VOR_XML_CONSTANT(ELEMNAME_APPDATA, "AppData");
+VOR_XML_CONSTANT(ELEMNAME_APPDATA_VALUE, "value");
+VOR_XML_CONSTANT(ELEMNAME_ATTRIBUTE, "Attribute");
+VOR_XML_CONSTANT(ELEMNAME_ATTRIBUTES, "Attributes");
+VOR_XML_CONSTANT(ELEMNAME_CHILDCONFIG, "Configuration");
+VOR_XML_CONSTANT(ELEMNAME_CHILDCONFIGS, "ChildConfigurations");
+VOR_XML_CONSTANT(ELEMNAME_CHILDREN, "Children");
+VOR_XML_CONSTANT(ELEMNAME_CONTENTREF, "ContentReference");
+VOR_XML_CONSTANT(ELEMNAME_CONTENTREFS, "ContentReferences");
+VOR_XML_CONSTANT(ELEMNAME_DATAFLOW, "DataFlow");
+VOR_XML_CONSTANT(ELEMNAME_DATAFLOWS, "DataFlows");
+VOR_XML_CONSTANT(ELEMNAME_DESCRIPTION, "Description");
+VOR_XML_CONSTANT(ELEMNAME_DISPLAYNAME, "DisplayName");
+VOR_XML_CONSTANT(ELEMNAME_EXECUTIONCONFIG, "ExecutionConfig");
+VOR_XML_CONSTANT(ELEMNAME_EXPRESSION, "Expression");
+VOR_XML_CONSTANT(ELEMNAME_EXTENSION, VORWflCMMXMLDefs::NAMESPACE_EXTENSION + "Extension");
+VOR_XML_CONSTANT(ELEMNAME_EXTENSIONCONFIG, "ExtensionConfig");
+VOR_XML_CONSTANT(ELEMNAME_EXTENSION_IMPLEMENTATION, "Implementation");
+VOR_XML_CONSTANT(ELEMNAME_EXTENSION_IMPLEMENTATIONS, "Implementations");
+VOR_XML_CONSTANT(ELEMNAME_FLOWITEM, "FlowItem");
+VOR_XML_CONSTANT(ELEMNAME_GATEWAY, "Gateway");
+VOR_XML_CONSTANT(ELEMNAME_GATEWAYCONFIG, "GatewayConfig");
+VOR_XML_CONSTANT(ELEMNAME_GATEWAYS, "Gateways");
+VOR_XML_CONSTANT(ELEMNAME_IMPLEMENTATION, "Workflow");
+VOR_XML_CONSTANT(ELEMNAME_IMPLEMENTATIONS, "Implementations");
+VOR_XML_CONSTANT(ELEMNAME_INTERFACE, "Interface");
+VOR_XML_CONSTANT(ELEMNAME_INTERFACES, "Interfaces");
+VOR_XML_CONSTANT(ELEMNAME_JAVACLASS, "Class");
+VOR_XML_CONSTANT(ELEMNAME_LATETYPE, "LateType");
+VOR_XML_CONSTANT(ELEMNAME_LIMIT, "Limit");
+VOR_XML_CONSTANT(ELEMNAME_LONGDESCRIPTION, "LongDescription");
+VOR_XML_CONSTANT(ELEMNAME_MESSAGE, "Message");
+VOR_XML_CONSTANT(ELEMNAME_OUTERSUBFLOW, "OuterSubflow");
+VOR_XML_CONSTANT(ELEMNAME_PARAMETER, "Parameter");
+VOR_XML_CONSTANT(ELEMNAME_PARAMETERDATA, "ParameterData");
+VOR_XML_CONSTANT(ELEMNAME_PARAMETERS, "ParameterList");
+VOR_XML_CONSTANT(ELEMNAME_PAYLOAD, "Payload");
+VOR_XML_CONSTANT(ELEMNAME_PROCESS, VORWflCMMXMLDefs::NAMESPACE_CMM + "Process");
+VOR_XML_CONSTANT(ELEMNAME_PROPERTIES, "Properties");
+VOR_XML_CONSTANT(ELEMNAME_PROPERTY, "Property");
+VOR_XML_CONSTANT(ELEMNAME_REFERENCE, "reference");
+VOR_XML_CONSTANT(ELEMNAME_REQUEST, "Request");
+VOR_XML_CONSTANT(ELEMNAME_SEQUENCEFLOW, "SequenceFlow");
+VOR_XML_CONSTANT(ELEMNAME_SEQUENCEFLOWS, "SequenceFlows");
+VOR_XML_CONSTANT(ELEMNAME_SFEXPRESSION, "Expression");
+VOR_XML_CONSTANT(ELEMNAME_SHORTDESCRIPTION, "ShortDescription");
+VOR_XML_CONSTANT(ELEMNAME_STEPCONFIG, "StepConfig");
+VOR_XML_CONSTANT(ELEMNAME_STREAM, "Stream");
+VOR_XML_CONSTANT(ELEMNAME_STREAMREF, "StreamRef");
+VOR_XML_CONSTANT(ELEMNAME_STREAMREFS, "StreamRefs");
+VOR_XML_CONSTANT(ELEMNAME_STREAMS, "Streams");
+VOR_XML_CONSTANT(ELEMNAME_VALUE, "Value");
+VOR_XML_CONSTANT(ELEMNAME_VARIABLE_AGGREGATE, "AggregateVariable");
+VOR_XML_CONSTANT(ELEMNAME_VARIABLE_ARRAY, "ArrayVariable");
+VOR_XML_CONSTANT(ELEMNAME_VARIABLE_SCALAR, "ScalarVariable");
+VOR_XML_CONSTANT(ELEMNAME_VIEWDATA, "ViewData");
+VOR_XML_CONSTANT(ELEMNAME_WORKFLOW, "Workflow");
+VOR_XML_CONSTANT(ELEMNAME_WORKFLOWCONFIG, "WorkflowConfig");
 
 // Attribute names.
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_ACTIVEIMPLEMENTATIONID("activeImplementationID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_CMMNAMESPACE("xmlns:wfcmm");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_DATASUBTYPE("subtype");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_DATATYPE("type");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_DESCRIPTION("description");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_DIMENSIONS("arraydim");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_DOMAIN("domain");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_EXTENSIONKIND("extensionKind");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_EXTENSIONLOADVERSION("extensionLoadVersion");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_EXTENSIONNAME("extensionName");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_EXTENSIONNAMESPACE("xmlns:wfext");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_EXTENSIONVERSION("extensionWrittenVersion");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_EXTENSIONWRITTENVERSION("extensionWrittenVersion");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_FIRSTCHILDID("firstChildID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_FROMFLOWITEMID("fromFlowItemID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_FROMPARAMETERID("fromParameterID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_FROMSLICE("fromSlice");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_ID("id");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_INDEX("index");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_INTERFACEKIND("interfaceKind");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_ISOWNEDCONTENT("owned");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_JSCALLBACK("jsCallback");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_KEY("key");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_LANGUAGE("language");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_LASTID("lastId");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_LIMITTYPE("type");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_LOCALE("locale");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_MAINFLOWITEMID("mainFlowItemID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_MESSAGETYPE("messageType");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_MODE("mode");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_NAME("name");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_NLSFILE("nlsFile");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_NLSKEY("nlsID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_ORIGIN("origin");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_PLATFORM("platform");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_READONLY("ReadOnlyFlag");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_REFEXTENSIONNAME("refExtensionName");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_REFSTREAMNAME("refStreamName");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_REQUIRED("required");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_RESULT("result");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SELECTED("selected");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SELECTSTATE("selectState");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SFEXECUTIONMODE("executionMode");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SFEXPRESSION("expression");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SHAREDLOADER("sharedLoader");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SIZABLE("sizable");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SOURCEFILENAME("sourceFilename");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_STREAMKIND("streamKind");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_SYNTAX("syntax");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TAG("tag");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TARGETFILENAME("targetFilename");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TESSELPARAMETERID("tesselId");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TESSELVARIABLESTRUCTURE("tesselStructure");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TESSELVARIABLETYPE("tesselType");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TOFLOWITEMID("toFlowItemID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TOPARAMETERID("toParameterID");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TOSLICE("toSlice");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TRANSIENT("transient");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TYPE("type");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TYPELOADVERSION("typeLoadVersion");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_TYPEWRITTENVERSION("typeWrittenVersion");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_UNITS("units");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_VALUEERROR("error");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_VALUETYPE("valuetype");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_VERSION("version");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_VISIBLE("VisibleFlag");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_XSINAMESPACE("xmlns:xsi");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRNAME_XSITYPE("xsi:type");
+VOR_XML_CONSTANT(ATTRNAME_ACTIVEIMPLEMENTATIONID, "activeImplementationID");
+VOR_XML_CONSTANT(ATTRNAME_CMMNAMESPACE, "xmlns:wfcmm");
+VOR_XML_CONSTANT(ATTRNAME_DATASUBTYPE, "subtype");
+VOR_XML_CONSTANT(ATTRNAME_DATATYPE, "type");
+VOR_XML_CONSTANT(ATTRNAME_DESCRIPTION, "description");
+VOR_XML_CONSTANT(ATTRNAME_DIMENSIONS, "arraydim");
+VOR_XML_CONSTANT(ATTRNAME_DOMAIN, "domain");
+VOR_XML_CONSTANT(ATTRNAME_EXTENSIONKIND, "extensionKind");
+VOR_XML_CONSTANT(ATTRNAME_EXTENSIONLOADVERSION, "extensionLoadVersion");
+VOR_XML_CONSTANT(ATTRNAME_EXTENSIONNAME, "extensionName");
+VOR_XML_CONSTANT(ATTRNAME_EXTENSIONNAMESPACE, "xmlns:wfext");
+VOR_XML_CONSTANT(ATTRNAME_EXTENSIONVERSION, "extensionWrittenVersion");
+VOR_XML_CONSTANT(ATTRNAME_EXTENSIONWRITTENVERSION, "extensionWrittenVersion");
+VOR_XML_CONSTANT(ATTRNAME_FIRSTCHILDID, "firstChildID");
+VOR_XML_CONSTANT(ATTRNAME_FROMFLOWITEMID, "fromFlowItemID");
+VOR_XML_CONSTANT(ATTRNAME_FROMPARAMETERID, "fromParameterID");
+VOR_XML_CONSTANT(ATTRNAME_FROMSLICE, "fromSlice");
+VOR_XML_CONSTANT(ATTRNAME_ID, "id");
+VOR_XML_CONSTANT(ATTRNAME_INDEX, "index");
+VOR_XML_CONSTANT(ATTRNAME_INTERFACEKIND, "interfaceKind");
+VOR_XML_CONSTANT(ATTRNAME_ISOWNEDCONTENT, "owned");
+VOR_XML_CONSTANT(ATTRNAME_JSCALLBACK, "jsCallback");
+VOR_XML_CONSTANT(ATTRNAME_KEY, "key");
+VOR_XML_CONSTANT(ATTRNAME_LANGUAGE, "language");
+VOR_XML_CONSTANT(ATTRNAME_LASTID, "lastId");
+VOR_XML_CONSTANT(ATTRNAME_LIMITTYPE, "type");
+VOR_XML_CONSTANT(ATTRNAME_LOCALE, "locale");
+VOR_XML_CONSTANT(ATTRNAME_MAINFLOWITEMID, "mainFlowItemID");
+VOR_XML_CONSTANT(ATTRNAME_MESSAGETYPE, "messageType");
+VOR_XML_CONSTANT(ATTRNAME_MODE, "mode");
+VOR_XML_CONSTANT(ATTRNAME_NAME, "name");
+VOR_XML_CONSTANT(ATTRNAME_NLSFILE, "nlsFile");
+VOR_XML_CONSTANT(ATTRNAME_NLSKEY, "nlsID");
+VOR_XML_CONSTANT(ATTRNAME_ORIGIN, "origin");
+VOR_XML_CONSTANT(ATTRNAME_PLATFORM, "platform");
+VOR_XML_CONSTANT(ATTRNAME_READONLY, "ReadOnlyFlag");
+VOR_XML_CONSTANT(ATTRNAME_REFEXTENSIONNAME, "refExtensionName");
+VOR_XML_CONSTANT(ATTRNAME_REFSTREAMNAME, "refStreamName");
+VOR_XML_CONSTANT(ATTRNAME_REQUIRED, "required");
+VOR_XML_CONSTANT(ATTRNAME_RESULT, "result");
+VOR_XML_CONSTANT(ATTRNAME_SELECTED, "selected");
+VOR_XML_CONSTANT(ATTRNAME_SELECTSTATE, "selectState");
+VOR_XML_CONSTANT(ATTRNAME_SFEXECUTIONMODE, "executionMode");
+VOR_XML_CONSTANT(ATTRNAME_SFEXPRESSION, "expression");
+VOR_XML_CONSTANT(ATTRNAME_SHAREDLOADER, "sharedLoader");
+VOR_XML_CONSTANT(ATTRNAME_SIZABLE, "sizable");
+VOR_XML_CONSTANT(ATTRNAME_SOURCEFILENAME, "sourceFilename");
+VOR_XML_CONSTANT(ATTRNAME_STREAMKIND, "streamKind");
+VOR_XML_CONSTANT(ATTRNAME_SYNTAX, "syntax");
+VOR_XML_CONSTANT(ATTRNAME_TAG, "tag");
+VOR_XML_CONSTANT(ATTRNAME_TARGETFILENAME, "targetFilename");
+VOR_XML_CONSTANT(ATTRNAME_TESSELPARAMETERID, "tesselId");
+VOR_XML_CONSTANT(ATTRNAME_TESSELVARIABLESTRUCTURE, "tesselStructure");
+VOR_XML_CONSTANT(ATTRNAME_TESSELVARIABLETYPE, "tesselType");
+VOR_XML_CONSTANT(ATTRNAME_TOFLOWITEMID, "toFlowItemID");
+VOR_XML_CONSTANT(ATTRNAME_TOPARAMETERID, "toParameterID");
+VOR_XML_CONSTANT(ATTRNAME_TOSLICE, "toSlice");
+VOR_XML_CONSTANT(ATTRNAME_TRANSIENT, "transient");
+VOR_XML_CONSTANT(ATTRNAME_TYPE, "type");
+VOR_XML_CONSTANT(ATTRNAME_TYPELOADVERSION, "typeLoadVersion");
+VOR_XML_CONSTANT(ATTRNAME_TYPEWRITTENVERSION, "typeWrittenVersion");
+VOR_XML_CONSTANT(ATTRNAME_UNITS, "units");
+VOR_XML_CONSTANT(ATTRNAME_VALUEERROR, "error");
+VOR_XML_CONSTANT(ATTRNAME_VALUETYPE, "valuetype");
+VOR_XML_CONSTANT(ATTRNAME_VERSION, "version");
+VOR_XML_CONSTANT(ATTRNAME_VISIBLE, "VisibleFlag");
+VOR_XML_CONSTANT(ATTRNAME_XSINAMESPACE, "xmlns:xsi");
+VOR_XML_CONSTANT(ATTRNAME_XSITYPE, "xsi:type");
 
 // Fixed attribute values.
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_ACTIVITYTYPE = NAMESPACE_CMM + "activityType";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_FUNCTIONSTEPTYPE = NAMESPACE_CMM + "functionStepType";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_GATEWAYTYPE = NAMESPACE_CMM + "gatewayType";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_PROCESSSTEPTYPE = NAMESPACE_CMM + "processStepType";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_RUNSUBFLOWSTEPTYPE = NAMESPACE_CMM + "runSubFlowStepType";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_LANGUAGE_CPP("cpp");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_LANGUAGE_JAVA("java");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_TESSELVARIABLEAGGREGATE("aggregate");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_TESSELVARIABLEARRAY("array");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_TESSELVARIABLESCALAR("scalar");
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_CMMNAMESPACE =
-    DUNUnicodeString(kNamespaceHost) + "/VORWflXMLModelNoTypesUQ";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_EXTENSIONNAMESPACE =
-    DUNUnicodeString(kNamespaceHost) + "/VORExeExtensionsNoTypesUQ";
-const DUNUnicodeString VORWflCMMXMLDefs::ATTRVAL_XSINAMESPACE("http://www.w3.org/2001/XMLSchema-instance");
+VOR_XML_CONSTANT(ATTRVAL_ACTIVITYTYPE, VORWflCMMXMLDefs::NAMESPACE_CMM + "activityType");
+VOR_XML_CONSTANT(ATTRVAL_FUNCTIONSTEPTYPE, VORWflCMMXMLDefs::NAMESPACE_CMM + "functionStepType");
+VOR_XML_CONSTANT(ATTRVAL_GATEWAYTYPE, VORWflCMMXMLDefs::NAMESPACE_CMM + "gatewayType");
+VOR_XML_CONSTANT(ATTRVAL_PROCESSSTEPTYPE, VORWflCMMXMLDefs::NAMESPACE_CMM + "processStepType");
+VOR_XML_CONSTANT(ATTRVAL_RUNSUBFLOWSTEPTYPE, VORWflCMMXMLDefs::NAMESPACE_CMM + "runSubFlowStepType");
+VOR_XML_CONSTANT(ATTRVAL_LANGUAGE_CPP, "cpp");
+VOR_XML_CONSTANT(ATTRVAL_LANGUAGE_JAVA, "java");
+VOR_XML_CONSTANT(ATTRVAL_TESSELVARIABLEAGGREGATE, "aggregate");
+VOR_XML_CONSTANT(ATTRVAL_TESSELVARIABLEARRAY, "array");
+VOR_XML_CONSTANT(ATTRVAL_TESSELVARIABLESCALAR, "scalar");
+VOR_XML_CONSTANT(ATTRVAL_CMMNAMESPACE, DUNUnicodeString(kNamespaceHost) + "/VORWflXMLModelNoTypesUQ");
+VOR_XML_CONSTANT(ATTRVAL_EXTENSIONNAMESPACE, DUNUnicodeString(kNamespaceHost) + "/VORExeExtensionsNoTypesUQ");
+VOR_XML_CONSTANT(ATTRVAL_XSINAMESPACE, "http://www.w3.org/2001/XMLSchema-instance");

@@ -139,7 +139,8 @@ const DUNListValDUNUnicodeString& ParseOptionValues()
   return values;
 }
 
-HRESULT Parse(bool fromText, const DUNUnicodeString& content, DUNIDOMDocument_var& document)
+HRESULT Parse(bool fromText, const DUNUnicodeString& content, DUNIDOMDocument_var& document,
+              DUNBaseUnknown* errorHandler)
 {
   document = nullptr;
   DUNIXMLDOMDocumentBuilder_var builder;
@@ -153,67 +154,44 @@ HRESULT Parse(bool fromText, const DUNUnicodeString& content, DUNIDOMDocument_va
                               : sources->CreateInputSourceFromFile(content, encoding, source);
   if (FAILED(hr) || !source) return E_FAIL;
   DUNIDOMDocument_var parsed;
-  if (FAILED(builder->Parse(source, parsed, ParseOptionNames(), ParseOptionValues(), nullptr, nullptr)) || !parsed)
+  if (FAILED(builder->Parse(source, parsed, ParseOptionNames(), ParseOptionValues(), nullptr, errorHandler)) ||
+      !parsed)
     return E_FAIL;
   document = std::move(parsed);
   return S_OK;
 }
 
-// The temporary file's name: hidden, next to the target, naming it (cut so
-// that a long target name still leaves room) and unique.
-std::filesystem::path TemporaryNextTo(const std::filesystem::path& target)
+const DUNListValDUNUnicodeString& WriteOptionNames()
 {
-  std::string name = target.filename().string();
-  if (name.size() > 96) name.resize(96);
-  return target.parent_path() / ("." + name + "." + DUNUuid().ToString().str() + ".tmp");
+  static const DUNListValDUNUnicodeString names = [] {
+    DUNListValDUNUnicodeString l;
+    for (const char* n : {"DUNEncoding", "DUNSortAttributes", "DUNIndentation", "DUNIndentationCharacter"})
+      l.Append(DUNUnicodeString(n));
+    return l;
+  }();
+  return names;
 }
 
-// Writes `text` to the new file `temp` through the platform's file service;
-// `perms`, when given, are set before anything is written, so that the text
-// of a private file is never readable by others.
-HRESULT WriteWhole(const std::filesystem::path& temp, const DUNUnicodeString& text,
-                   const std::filesystem::perms* perms)
+const DUNListValDUNUnicodeString& WriteOptionValues()
 {
-  DUNFileHandle file;
-  HRESULT hr = DUNFOpen(DUNUnicodeString(temp.string()), "wb", file);
-  if (FAILED(hr)) return hr;
-  std::error_code ec;
-  if (perms) std::filesystem::permissions(temp, *perms, ec);
-  hr = DUNFPuts(text, file);
-  const HRESULT closed = DUNFClose(file);
-  return FAILED(hr) ? hr : closed;
+  static const DUNListValDUNUnicodeString values = [] {
+    DUNListValDUNUnicodeString l;
+    for (const char* v : {"UTF-8", "true", "4", " "}) l.Append(DUNUnicodeString(v));
+    return l;
+  }();
+  return values;
 }
 
-HRESULT ReplaceFile(const DUNUnicodeString& path, const DUNUnicodeString& text)
+// The text goes straight into the replacement file.
+class ReplacementOutput final : public DUNXMLOutput
 {
-  namespace fs = std::filesystem;
-  std::string native;
-  HRESULT hr = DUNToNativePath(path, native);
-  if (FAILED(hr)) return hr;
-  fs::path target(native);
-  if (!target.has_filename()) return E_INVALIDARG;
-  std::error_code ec;
-  // Saving through a link replaces what it points to and keeps the link.
-  if (fs::is_symlink(fs::symlink_status(target, ec)))
-  {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = std::move(resolved);
-  }
-  const fs::file_status old = fs::status(target, ec);
-  const bool replacing = fs::exists(old);
-  if (replacing && !fs::is_regular_file(old)) return E_FAIL;
+public:
+  explicit ReplacementOutput(DUNFileReplacement file) : _file(file) {}
+  HRESULT Write(const char* data, size_t size) override { return DUNFReplaceWrite(_file, data, size); }
 
-  const fs::path temp = TemporaryNextTo(target);
-  const fs::perms kept = old.permissions();
-  hr = WriteWhole(temp, text, replacing ? &kept : nullptr);
-  if (SUCCEEDED(hr))
-  {
-    fs::rename(temp, target, ec);
-    if (ec) hr = E_FAIL;
-  }
-  if (FAILED(hr)) fs::remove(temp, ec);
-  return hr;
-}
+private:
+  DUNFileReplacement _file;
+};
 
 // What GetNodesByTagName answers for a tag that names no element.
 class VORWflCMMXMLEmptyNodeList final : public DUNIDOMNodeList
@@ -252,39 +230,51 @@ HRESULT VORWflCMMXMLUtils::CreateDOMDocument(DUNIDOMDocument_var& document)
 
 HRESULT VORWflCMMXMLUtils::CreateDOMDocument(const DUNUnicodeString& path, DUNIDOMDocument_var& document)
 {
-  if (path.IsEmpty()) return S_OK;
-  return DUNGuarded([&] { return Parse(false, path, document); });
+  return CreateDOMDocument(path, document, nullptr);
 }
 
 HRESULT VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(const DUNUnicodeString& text,
                                                             DUNIDOMDocument_var& document)
 {
+  return CreateDOMDocumentFromStringBuffer(text, document, nullptr);
+}
+
+HRESULT VORWflCMMXMLUtils::CreateDOMDocument(const DUNUnicodeString& path, DUNIDOMDocument_var& document,
+                                             DUNBaseUnknown* errorHandler)
+{
+  if (path.IsEmpty()) return S_OK;
+  return DUNGuarded([&] { return Parse(false, path, document, errorHandler); });
+}
+
+HRESULT VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(const DUNUnicodeString& text,
+                                                            DUNIDOMDocument_var& document,
+                                                            DUNBaseUnknown* errorHandler)
+{
   if (text.IsEmpty()) return S_OK;
-  return DUNGuarded([&] { return Parse(true, text, document); });
+  return DUNGuarded([&] { return Parse(true, text, document, errorHandler); });
 }
 
 HRESULT VORWflCMMXMLUtils::CreateXMLText(const DUNIDOMDocument_var& document, DUNUnicodeString& text)
 {
   if (!document) return E_INVALIDARG;
   return DUNGuarded([&] {
-    static const DUNListValDUNUnicodeString names = [] {
-      DUNListValDUNUnicodeString l;
-      for (const char* n : {"DUNEncoding", "DUNSortAttributes", "DUNIndentation", "DUNIndentationCharacter"})
-        l.Append(DUNUnicodeString(n));
-      return l;
-    }();
-    static const DUNListValDUNUnicodeString values = [] {
-      DUNListValDUNUnicodeString l;
-      for (const char* v : {"UTF-8", "true", "4", " "}) l.Append(DUNUnicodeString(v));
-      return l;
-    }();
     DUNIXMLDOMDocumentBuilder_var builder;
     if (FAILED(CreateDUNIXMLDOMDocumentBuilder(builder)) || !builder) return E_FAIL;
     DUNUnicodeString written;
-    const HRESULT hr = builder->WriteToString(document, written, names, values);
+    const HRESULT hr = builder->WriteToString(document, written, WriteOptionNames(), WriteOptionValues());
     if (FAILED(hr)) return hr;
     text = std::move(written);
     return S_OK;
+  });
+}
+
+HRESULT VORWflCMMXMLUtils::WriteXMLText(const DUNIDOMDocument_var& document, DUNXMLOutput& output)
+{
+  if (!document) return E_INVALIDARG;
+  return DUNGuarded([&] {
+    DUNIXMLDOMDocumentBuilder_var builder;
+    if (FAILED(CreateDUNIXMLDOMDocumentBuilder(builder)) || !builder) return E_FAIL;
+    return builder->WriteToOutput(document, output, WriteOptionNames(), WriteOptionValues());
   });
 }
 
@@ -292,9 +282,17 @@ HRESULT VORWflCMMXMLUtils::CreateXMLFile(const DUNIDOMDocument_var& document, co
 {
   if (!document || path.IsEmpty()) return S_OK;
   return DUNGuarded([&] {
-    DUNUnicodeString text;
-    const HRESULT hr = CreateXMLText(document, text);
-    return FAILED(hr) ? hr : ReplaceFile(path, text);
+    DUNFileReplacement file;
+    HRESULT hr = DUNFReplaceBegin(path, file);
+    if (FAILED(hr)) return hr;
+    ReplacementOutput output(file);
+    hr = WriteXMLText(document, output);
+    if (FAILED(hr))
+    {
+      DUNFReplaceAbort(file);
+      return hr;
+    }
+    return DUNFReplaceCommit(file);
   });
 }
 
