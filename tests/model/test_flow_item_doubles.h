@@ -22,6 +22,7 @@
 #include "VORIWflCMMEditStep.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMParser.h"
+#include "VORWflCMMEvent.h"
 #include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMReadReport.h"
 #include "VORWflCMMXMLUtils.h"
@@ -194,19 +195,69 @@ protected:
   void Changed() override { VORWflCMMFlowIndex::NoteFlowEndsChanged(parent.Get(), this); }
 };
 
+// Configurations: a property set and an extension configuration that keep
+// one attribute "value". A read fails while `failReads` is set.
+template <class I>
+class VORTestConfigBase : public VORTestChainStubs<I>
+{
+public:
+  HRESULT GetParent(DUNBaseUnknown_var& out) override
+  {
+    out = parent.Get();
+    return S_OK;
+  }
+  HRESULT SetParent(DUNBaseUnknown_var& p) override
+  {
+    parent = p.get();
+    return S_OK;
+  }
+  HRESULT Read(VORIWflCMMFactory*, DUNIDOMElement* element)
+  {
+    if (FailReads()) return E_FAIL;
+    return element->GetAttribute("value", value);
+  }
+  HRESULT Write(DUNIDOMDocument*, DUNIDOMElement_var& element) { return element->SetAttribute("value", value); }
+
+  static bool& FailReads()
+  {
+    static bool fail = false;
+    return fail;
+  }
+
+  DUNWeakVar<DUNBaseUnknown> parent;
+  DUNUnicodeString value;
+};
+
+class VORTestPropertySet final : public VORTestConfigBase<VORIWflCMMPropertySet>
+{
+  VOR_TEST_CLASS(VORTestPropertySet, VORIWflCMMPropertySet::MetaObject())
+};
+
+class VORTestStepConfig final : public VORTestConfigBase<VORIWflCMMExtensionConfig>
+{
+  VOR_TEST_CLASS(VORTestStepConfig, VORIWflCMMExtensionConfig::MetaObject())
+};
+
 inline const bool g_vorTestFlowDoublesRegistered = [] {
+  VORTestOfferTie<VORTestPropertySet, TIE_VORIWflCMMParser, VORIWflCMMParser>();
+  VORTestOfferTie<VORTestStepConfig, TIE_VORIWflCMMParser, VORIWflCMMParser>();
   VORTestOfferTie<VORTestFlow, TIE_VORIWflCMMParser, VORIWflCMMParser>();
   VORTestOfferTie<VORTestReportingFlow, TIE_VORIWflCMMParser, VORIWflCMMParser>();
   VORWflCMMFlowIndex::DeclareReportingFlowClass(VORTestReportingFlow::MetaObject());
   return true;
 }();
 
-// "VORWflCMMSequenceFlow" creates a flow double while the scope lives.
+// "VORWflCMMSequenceFlow", "VORWflCMMPropertySet" and
+// "VORWflCMMExtensionConfig" create doubles while the scope lives.
 class VORTestFlowScope
 {
 public:
   explicit VORTestFlowScope(bool reporting = true)
   {
+    VORTestConfigBase<VORIWflCMMPropertySet>::FailReads() = false;
+    VORTestConfigBase<VORIWflCMMExtensionConfig>::FailReads() = false;
+    DUNFillDictionary::RegisterFunctionCreation("VORWflCMMPropertySet", &DUNCreateInstance<VORTestPropertySet>);
+    DUNFillDictionary::RegisterFunctionCreation("VORWflCMMExtensionConfig", &DUNCreateInstance<VORTestStepConfig>);
     if (reporting)
       DUNFillDictionary::RegisterFunctionCreation("VORWflCMMSequenceFlow", &DUNCreateInstance<VORTestReportingFlow>);
     else
