@@ -208,33 +208,39 @@ HRESULT VORWflCMMGateway::SetBranchExpression(VORIWflCMMFlowItem_var& target, co
           if (first == U'2') mode = VORIWflCMMSequenceFlow::ExecutionOtherwise;
           condition = text.SubString(2, text.GetLengthInChar() - 2);
         }
-        bool changed = false;
         VORIWflCMMSequenceFlow::ExecutionMode current = VORIWflCMMSequenceFlow::ExecutionAlways;
         hr = flow->GetExecutionMode(current);
         if (FAILED(hr)) return hr;
+        VORIWflCMMExpression_var expression;
+        hr = flow->GetExpression(expression);
+        if (FAILED(hr)) return hr;
+        // A new expression is made before anything changes.
+        VORIWflCMMExpression_var created;
+        if (!condition.IsEmpty() && !expression)
+        {
+          VORIWflCMMFactory_var factory = VORWflCMMCommonUtils::GetFactory();
+          if (!factory) return E_FAIL;
+          DUNBaseUnknown_var object;
+          hr = factory->CreateExpression(object);
+          if (FAILED(hr)) return hr;
+          created = object;
+          if (!created) return E_FAIL;
+        }
+        bool changed = false;
         if (current != mode)
         {
           hr = flow->SetExecutionMode(mode);
           if (FAILED(hr)) return hr;
           changed = true;
         }
-        VORIWflCMMExpression_var expression;
-        hr = flow->GetExpression(expression);
-        if (FAILED(hr)) return hr;
+        if (created)
+        {
+          hr = flow->SetExpression(created);
+          if (FAILED(hr)) return hr;
+          expression = created;
+        }
         if (!condition.IsEmpty())
         {
-          if (!expression)
-          {
-            VORIWflCMMFactory_var factory = VORWflCMMCommonUtils::GetFactory();
-            if (!factory) return E_FAIL;
-            DUNBaseUnknown_var object;
-            hr = factory->CreateExpression(object);
-            if (FAILED(hr)) return hr;
-            expression = object;
-            if (!expression) return E_FAIL;
-            hr = flow->SetExpression(expression);
-            if (FAILED(hr)) return hr;
-          }
           DUNUnicodeString currentCondition;
           expression->GetExpression(currentCondition);
           if (!(currentCondition == condition))
