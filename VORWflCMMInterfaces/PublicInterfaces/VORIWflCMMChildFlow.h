@@ -12,8 +12,8 @@
 DUN_FORWARD_INTERFACE(VORIWflCMMFlowItem)
 DUN_FORWARD_INTERFACE(VORIWflCMMSequenceFlow)
 
-// provisional: GetChildCount and GetSequenceFlowCount hold two positions whose
-// operations answer E_NOTIMPL; their names and signatures may still change.
+// GetChildCount and GetSequenceFlowCount keep their positions and answer
+// E_NOTIMPL.
 #define DUN_OPS_VORIWflCMMChildFlow(OP)                                                                  \
   OP(VIRTUAL, HRESULT, GetParent, (DUNBaseUnknown_var & parent), (parent), )                             \
   OP(VIRTUAL, HRESULT, SetParent, (DUNBaseUnknown_var & parent), (parent), )                             \

@@ -13,9 +13,8 @@ DUN_FORWARD_INTERFACE(VORIWflCMMPropertySet)
 // Step types: 1 function step, 2 process step, 3 run-subflow step (0 until the
 // creating class sets it). The configuration getters answer S_FALSE when none
 // is set. The attribute editors notify the activity that owns the step's
-// workflow, but fire no event.
-// provisional: the two configuration setters take the pointer by reference,
-// like the other setters of flow items.
+// workflow, but fire no event. The configuration setters take the pointer by
+// reference, like the other setters of flow items; null clears.
 #define DUN_OPS_VORIWflCMMStep(OP)                                                                           \
   OP(VIRTUAL, HRESULT, GetStepType, (unsigned int& type), (type), )                                         \
   OP(VIRTUAL, HRESULT, GetStepConfig, (VORIWflCMMExtensionConfig_var & config), (config), )                 \

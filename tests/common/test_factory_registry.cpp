@@ -23,6 +23,12 @@
 #include "VORIWflCMMPropertySet.h"
 #include "VORIWflCMMEditSequenceFlow.h"
 #include "VORIWflCMMEditWorkflow.h"
+#include "VORIWflCMMChildFlow.h"
+#include "VORIWflCMMEditFlowItem.h"
+#include "VORIWflCMMEditFlowItemContainer.h"
+#include "VORIWflCMMEditGateway.h"
+#include "VORIWflCMMEditObject.h"
+#include "VORIWflCMMEditStep.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
 #include "VORIWflCMMExpression.h"
@@ -99,6 +105,22 @@ struct RegistryRow
 };
 
 const RegistryRow kRows[] = {
+    {.name = "VORWflCMMFunctionStep", .base = "VORIWflCMMFlowItem",
+     .tie = {&IID_VORIWflCMMEditFlowItem, &IID_VORIWflCMMEditObject, &IID_VORIWflCMMEditStep, &IID_VORIWflCMMParser},
+     .publisher = true},
+    {.name = "VORWflCMMGateway", .base = "VORIWflCMMFlowItem",
+     .tie = {&IID_VORIWflCMMEditFlowItem, &IID_VORIWflCMMEditGateway, &IID_VORIWflCMMEditObject,
+             &IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMFlowItem, .publisher = true},
+    {.name = "VORWflCMMInnerChildFlow", .base = "VORIWflCMMChildFlow", .boa = &IID_VORIWflCMMChildFlow},
+    {.name = "VORWflCMMOuterChildFlow", .base = "VORIWflCMMChildFlow", .boa = &IID_VORIWflCMMChildFlow},
+    {.name = "VORWflCMMProcessStep", .base = "VORIWflCMMFlowItem",
+     .tie = {&IID_VORIWflCMMEditFlowItemContainer, &IID_VORIWflCMMEditFlowItem, &IID_VORIWflCMMEditObject,
+             &IID_VORIWflCMMEditStep, &IID_VORIWflCMMParser},
+     .publisher = true},
+    {.name = "VORWflCMMRunSubFlowStep", .base = "VORIWflCMMFlowItem",
+     .tie = {&IID_VORIWflCMMEditFlowItem, &IID_VORIWflCMMEditObject, &IID_VORIWflCMMEditStep, &IID_VORIWflCMMParser},
+     .publisher = true},
     {.name = "VORWflCMMExpression", .base = "VORIWflCMMExpression", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMExtensionAttribute", .base = "VORIWflCMMExtensionAttribute", .tie = {&IID_VORIWflCMMParser},
