@@ -17,10 +17,13 @@
 #include "VORIWflCMMEditObject.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
+#include "VORIWflCMMEditExtensionConfig.h"
 #include "VORIWflCMMExpression.h"
+#include "VORIWflCMMIString.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMObject.h"
 #include "VORIWflCMMParser.h"
+#include "VORIWflCMMReferenceModel.h"
 #include "VORIWflCMMValue.h"
 #include "VORWflCMMRegistration.h"
 #include "doubles/VORTestFactoryStubs.h"
@@ -81,6 +84,13 @@ struct RegistryRow
 };
 
 const RegistryRow kRows[] = {
+    {.name = "VORWflCMMExtensionConfig", .base = "VORIWflCMMEditExtensionConfig",
+     .tie = {&IID_VORIWflCMMParser, &IID_VORIWflCMMExtensionConfig}, .boa = &IID_VORIWflCMMEditExtensionConfig,
+     .publisher = true},
+    {.name = "VORWflCMMIString", .base = "VORIWflCMMIString", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMIString},
+    {.name = "VORWflCMMReferenceModel", .base = "VORIWflCMMReferenceModel", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMReferenceModel},
     {.name = "VORWflCMMExpression", .base = "VORIWflCMMExpression", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMLimit", .base = "VORIWflCMMLimit", .tie = {&IID_VORIWflCMMParser},

@@ -34,6 +34,7 @@
 #include "DUNBaseUnknown.h"
 #include "DUNCallback.h"
 #include "DUNResult.h"
+#include "DUNVar.h"
 
 class VORWflCMMEvent
 {
@@ -56,6 +57,10 @@ public:
   const void* GetNewState() const { return _newState; }
   // The concrete event class: what callbacks are registered for.
   const char* GetClassName() const { return _className; }
+
+  // The object above `object` on the path events take (null at the top), for
+  // model code that must see that path as events do.
+  static DUNBaseUnknown_var GetObjectAbove(DUNBaseUnknown* object);
 
 protected:
   VORWflCMMEvent(const char* className, DUNBaseUnknown* source, int kind, DUNBaseUnknown* subject,

@@ -115,6 +115,11 @@ bool VORWflCMMEventNamesEqual(const char* a, const char* b)
   return a == b || (a && b && std::strcmp(a, b) == 0);
 }
 
+DUNBaseUnknown_var VORWflCMMEvent::GetObjectAbove(DUNBaseUnknown* object)
+{
+  return object ? Above(object) : DUNBaseUnknown_var();
+}
+
 void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
 {
   DUNBaseUnknown* source = event._source;
