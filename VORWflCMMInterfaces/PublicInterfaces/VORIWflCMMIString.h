@@ -2,9 +2,8 @@
 #define VORIWflCMMIString_H
 
 // A label resolved from a message catalogue, with a default text for when the
-// catalogue has no such message.
-// provisional: the name of the reserved slot (it only keeps the position and
-// answers E_NOTIMPL).
+// catalogue has no such message. The reserved slot keeps its position and
+// answers E_NOTIMPL.
 
 #include "DUNInterface.h"
 #include "DUNUnicodeString.h"

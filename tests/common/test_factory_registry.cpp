@@ -31,6 +31,7 @@
 #include "VORIWflCMMEditStep.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
+#include "VORIWflCMMEditExtensionConfig.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMExtensionAttribute.h"
 #include "VORIWflCMMExtensionServices.h"
@@ -42,9 +43,11 @@
 #include "VORIWflCMMExtensionInterface.h"
 #include "VORIWflCMMExtensionStream.h"
 #include "VORIWflCMMExtensionStreamReference.h"
+#include "VORIWflCMMIString.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMObject.h"
 #include "VORIWflCMMParser.h"
+#include "VORIWflCMMReferenceModel.h"
 #include "VORIWflCMMValue.h"
 #include "VORWflCMMRegistration.h"
 #include "doubles/VORTestFactoryStubs.h"
@@ -121,6 +124,13 @@ const RegistryRow kRows[] = {
     {.name = "VORWflCMMRunSubFlowStep", .base = "VORIWflCMMFlowItem",
      .tie = {&IID_VORIWflCMMEditFlowItem, &IID_VORIWflCMMEditObject, &IID_VORIWflCMMEditStep, &IID_VORIWflCMMParser},
      .publisher = true},
+    {.name = "VORWflCMMExtensionConfig", .base = "VORIWflCMMEditExtensionConfig",
+     .tie = {&IID_VORIWflCMMParser, &IID_VORIWflCMMExtensionConfig}, .boa = &IID_VORIWflCMMEditExtensionConfig,
+     .publisher = true},
+    {.name = "VORWflCMMIString", .base = "VORIWflCMMIString", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMIString},
+    {.name = "VORWflCMMReferenceModel", .base = "VORIWflCMMReferenceModel", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMReferenceModel},
     {.name = "VORWflCMMExpression", .base = "VORIWflCMMExpression", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMExtensionAttribute", .base = "VORIWflCMMExtensionAttribute", .tie = {&IID_VORIWflCMMParser},

@@ -27,6 +27,7 @@
 #include "VORWflCMMContentReferenceChangeEvent.h"
 #include "VORWflCMMDigestEvent.h"
 #include "VORWflCMMExtensionConfigChangeEvent.h"
+#include "VORWflCMMPresentationCopy.h"
 #include "VORWflCMMFlowItemChangeEvent.h"
 #include "VORWflCMMFlowItemContainerChangeEvent.h"
 #include "VORWflCMMGatewayChangeEvent.h"
@@ -931,15 +932,18 @@ HRESULT VORWflCMMCommonUtils::CreateExtensionConfig(VORIWflCMMExtensionDefinitio
   if (hr >= 0) hr = made->SetExtensionWrittenVersion(version);
   if (hr < 0) return hr;
 
-  // Copies go through the XML form, as a saved model would carry them; a
-  // member that does not survive the round trip is left out.
+  // Copies go through the XML form, as a saved model would carry them, then
+  // take what a save drops (labels, property flags); a member that does not
+  // survive the copy is left out.
   DUNListValVORIWflCMMProperty sourceProperties;
   DUNListValVORIWflCMMProperty properties;
   definition->GetProperties(sourceProperties);
   for (const VORIWflCMMProperty_var& source : sourceProperties)
   {
     DUNBaseUnknown_var copy;
-    if (factory->CreateProperty(copy) < 0 || CopyObject(source, copy) < 0) continue;
+    if (factory->CreateProperty(copy) < 0 || CopyObject(source, copy) < 0 ||
+        VORWflCMMCopyPresentation(factory, source, copy) < 0)
+      continue;
     if (VORIWflCMMProperty_var property = copy) properties.Append(property);
   }
   DUNListValVORIWflCMMParameter sourceParameters;
@@ -948,7 +952,9 @@ HRESULT VORWflCMMCommonUtils::CreateExtensionConfig(VORIWflCMMExtensionDefinitio
   for (const VORIWflCMMParameter_var& source : sourceParameters)
   {
     DUNBaseUnknown_var copy;
-    if (factory->CreateParameter(copy) < 0 || CopyObject(source, copy) < 0) continue;
+    if (factory->CreateParameter(copy) < 0 || CopyObject(source, copy) < 0 ||
+        VORWflCMMCopyPresentation(factory, source, copy) < 0)
+      continue;
     VORIWflCMMParameter_var parameter = copy;
     if (!parameter) continue;
     // Two configurations of one definition must not share parameter ids.

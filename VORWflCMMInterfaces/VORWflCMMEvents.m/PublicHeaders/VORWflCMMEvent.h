@@ -58,8 +58,9 @@ public:
   // The concrete event class: what callbacks are registered for.
   const char* GetClassName() const { return _className; }
 
-  // The object above `object` as delivery finds it; null at the top.
-  static DUNBaseUnknown_var ObjectAbove(DUNBaseUnknown* object);
+  // The object above `object` on the path events take (null at the top), for
+  // model code that must see that path as events do.
+  static DUNBaseUnknown_var GetObjectAbove(DUNBaseUnknown* object);
   // Whether `candidate` is `object` or lies above it (by identity); the walk
   // goes to the top of the chain and ends at a cycle. An edit that would
   // make a holder hold one of these closes a cycle.

@@ -110,11 +110,6 @@ DUNBaseUnknown_var Above(DUNBaseUnknown* object)
 }
 }  // namespace
 
-DUNBaseUnknown_var VORWflCMMEvent::ObjectAbove(DUNBaseUnknown* object)
-{
-  return object ? Above(object->GetImpl(0)) : nullptr;
-}
-
 bool VORWflCMMEvent::IsOnOwnerChain(DUNBaseUnknown* candidate, DUNBaseUnknown* object)
 {
   if (!candidate || !object) return false;
@@ -134,6 +129,11 @@ bool VORWflCMMEvent::IsOnOwnerChain(DUNBaseUnknown* candidate, DUNBaseUnknown* o
 bool VORWflCMMEventNamesEqual(const char* a, const char* b)
 {
   return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+DUNBaseUnknown_var VORWflCMMEvent::GetObjectAbove(DUNBaseUnknown* object)
+{
+  return object ? Above(object) : DUNBaseUnknown_var();
 }
 
 void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
