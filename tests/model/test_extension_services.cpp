@@ -12,7 +12,10 @@
 #include "VORIWflCMMExtensionDefinition.h"
 #include "VORIWflCMMExtensionLibrary.h"
 #include "VORIWflCMMExtensionLibraryObject.h"
+#include "VORIWflCMMExtensionConfig.h"
 #include "VORIWflCMMExtensionServices.h"
+#include "VORIWflCMMIString.h"
+#include "VORIWflCMMProperty.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMHostFactory.h"
 #include "VORWflCMMReadReport.h"
@@ -200,4 +203,52 @@ TEST(ExtensionServices, ClassesRegisteredForInterfaces)
   EXPECT_EQ(S_OK, services->GetClassForInterface(IID_VORIWflCMMExtensionLibrary, name));
   EXPECT_EQ("B", name.str()) << "a replacement stays allowed";
   EXPECT_EQ(S_FALSE, services->GetClassForInterface(IID_VORIWflCMMExtensionServices, name));
+}
+
+// A read-only, hidden, labelled property of a descriptor stays so in every
+// configuration made from it, by either way of making one.
+TEST(ExtensionServices, ConfigurationsTakeLabelsAndFlagsOfTheDescriptor)
+{
+  VORTestTempDir dir;
+  const fs::path folder = dir / "lib" / "VORWflExtensions" / "calc";
+  fs::create_directories(folder);
+  VORTestWriteFile(folder / "descriptor.xml",
+                   R"(<Extension extensionKind="Adapter" name="x.Calc" version="1"><Properties>)"
+                   R"(<Property name="Mode" ReadOnlyFlag="true" VisibleFlag="false" required="true">)"
+                   R"(<DisplayName nlsFile="cat" nlsID="mode">Mode label</DisplayName></Property>)"
+                   R"(</Properties></Extension>)");
+  VORTestScopedEnv reffiles("DUNReffilesPath", (dir / "lib").string());
+  auto services = NewServices();
+  ASSERT_EQ(S_OK, services->Initialize());
+  VORIWflCMMExtensionDefinition_var definition;
+  ASSERT_EQ(S_OK, services->GetDefinition(DUNUnicodeString("x.Calc"), DUNUnicodeString(), definition));
+
+  DUNBaseUnknown_var made;
+  ASSERT_EQ(S_OK, services->CreateExtensionConfig(definition, made));
+  VORIWflCMMExtensionConfig_var byServices = made;
+  VORIWflCMMExtensionConfig_var byUtilities;
+  ASSERT_EQ(S_OK, VORWflCMMCommonUtils::CreateExtensionConfig(definition, byUtilities));
+  DUNListValVORIWflCMMProperty source;
+  definition->GetProperties(source);
+  for (const VORIWflCMMExtensionConfig_var& config : {byServices, byUtilities})
+  {
+    ASSERT_TRUE(config);
+    DUNListValVORIWflCMMProperty properties;
+    config->GetProperties(properties);
+    ASSERT_EQ(1, properties.Size());
+    VORIWflCMMProperty_var property = properties[1];
+    EXPECT_NE(source[1].get(), property.get()) << "a copy, not the descriptor's own";
+    boolean readOnly = 0, visible = 1, required = 0;
+    property->IsReadOnly(readOnly);
+    property->IsVisible(visible);
+    property->IsRequired(required);
+    EXPECT_EQ(1, readOnly);
+    EXPECT_EQ(0, visible);
+    EXPECT_EQ(1, required);
+    VORIWflCMMIString_var label;
+    ASSERT_EQ(S_OK, property->GetDisplayName(label));
+    DUNUnicodeString text;
+    label->GetDefaultText(text);
+    EXPECT_EQ("Mode label", text.str());
+  }
 }

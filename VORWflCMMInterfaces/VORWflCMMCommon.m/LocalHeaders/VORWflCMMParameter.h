@@ -20,6 +20,7 @@
 #include "VORIWflCMMEditParameter.h"
 #include "VORIWflCMMFactory.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMPresentationCopy.h"
 #include "VORWflCMMVariableContents.h"
 
 class VORWflCMMParameter : public VORIWflCMMEditParameter
@@ -64,6 +65,11 @@ public:
   // ---- VORIWflCMMParser (through the adapter) ----
   HRESULT Read(VORIWflCMMFactory* factory, DUNIDOMElement* element);
   HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element);
+
+  // ---- VORIWflCMMPresentationTarget (through the adapter): what a copy made
+  // through the XML form takes from its source ----
+  HRESULT TakeLabels(VORIWflCMMIString* displayName, VORIWflCMMIString* shortDescription,
+                     VORIWflCMMIString* longDescription);
 
 private:
   VORWflCMMParentLink _parent;

@@ -17,6 +17,7 @@
 #include "VORIWflCMMEditProperty.h"
 #include "VORIWflCMMFactory.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMPresentationCopy.h"
 #include "VORWflCMMVariableContents.h"
 
 class VORWflCMMProperty : public VORIWflCMMEditProperty
@@ -58,6 +59,12 @@ public:
   // ---- VORIWflCMMParser (through the adapter) ----
   HRESULT Read(VORIWflCMMFactory* factory, DUNIDOMElement* element);
   HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element);
+
+  // ---- VORIWflCMMPresentationTarget (through the adapter): what a copy made
+  // through the XML form takes from its source ----
+  HRESULT TakeLabels(VORIWflCMMIString* displayName, VORIWflCMMIString* shortDescription,
+                     VORIWflCMMIString* longDescription);
+  HRESULT TakeFlags(boolean required, boolean readOnly, boolean visible);
 
 private:
   VORWflCMMParentLink _parent;

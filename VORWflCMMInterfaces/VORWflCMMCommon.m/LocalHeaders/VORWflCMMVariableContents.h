@@ -107,6 +107,16 @@ public:
   // `owner`. The attachment's failure is returned, the old variable kept.
   HRESULT Replace(const VORIWflCMMVariable_var& variable, DUNBaseUnknown* owner);
 
+  // Labels of a copy, which the XML form does not carry (already parented to
+  // the owner; null clears).
+  void TakeLabels(VORIWflCMMIString* displayName, VORIWflCMMIString* shortDescription,
+                  VORIWflCMMIString* longDescription)
+  {
+    _displayName = displayName;
+    _shortDescription = shortDescription;
+    _longDescription = longDescription;
+  }
+
   // The variable's application-data operations; E_FAIL without a variable.
   HRESULT GetAppDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey, DUNUnicodeString& value) const;
   HRESULT GetAppData(DUNListValVORIWflCMMAppData& list) const;

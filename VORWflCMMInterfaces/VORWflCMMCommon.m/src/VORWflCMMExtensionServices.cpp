@@ -14,6 +14,7 @@
 #include "VORIWflCMMReferenceModel.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMEditSequence.h"
+#include "VORWflCMMPresentationCopy.h"
 #include "VORWflCMMReadReport.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLDefs.h"
@@ -345,6 +346,15 @@ HRESULT VORWflCMMExtensionServices::CreateExtensionConfig(VORIWflCMMExtensionDef
     if (FAILED(hr = config->SetProperties(DUNListValVORIWflCMMProperty()))) return hr;
     if (FAILED(hr = config->SetParameters(DUNListValVORIWflCMMParameter()))) return hr;
     if (FAILED(hr = parser->Read(factory, element))) return hr;
+    // What the XML form does not carry: labels, and the flags of properties.
+    DUNListValVORIWflCMMProperty copiedProperties;
+    DUNListValVORIWflCMMParameter copiedParameters;
+    config->GetProperties(copiedProperties);
+    config->GetParameters(copiedParameters);
+    for (int i = 1; i <= properties.Size() && i <= copiedProperties.Size(); ++i)
+      if (FAILED(hr = VORWflCMMCopyPresentation(factory, properties[i], copiedProperties[i]))) return hr;
+    for (int i = 1; i <= parameters.Size() && i <= copiedParameters.Size(); ++i)
+      if (FAILED(hr = VORWflCMMCopyPresentation(factory, parameters[i], copiedParameters[i]))) return hr;
 
     DUNBaseUnknown_var implementation;
     definition->CreateImplementation(DUNUnicodeString("Handler"), DUNUnicodeString("win_b64"), DUNUnicodeString("cpp"),

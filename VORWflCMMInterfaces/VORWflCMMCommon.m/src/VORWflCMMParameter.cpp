@@ -15,6 +15,7 @@
 #include "VORWflCMMXMLUtils.h"
 
 VORWflCMMRegisterClass(VORWflCMMParameter, 1, VORIWflCMMEditParameter::MetaObject(), TIE(VORIWflCMMParser),
+                       TIE(VORIWflCMMPresentationTarget),
                        BOA(VORIWflCMMEditParameter), CREATE, PUBLISHER)
 
 namespace
@@ -264,5 +265,14 @@ HRESULT VORWflCMMParameter::Write(DUNIDOMDocument* document, DUNIDOMElement_var&
     if (_transient && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_TRANSIENT, "true"))) return hr;
     hr = _held.Write(document, element, _description);
     return FAILED(hr) ? hr : S_OK;
+  });
+}
+
+HRESULT VORWflCMMParameter::TakeLabels(VORIWflCMMIString* displayName, VORIWflCMMIString* shortDescription,
+                                 VORIWflCMMIString* longDescription)
+{
+  return VORWflCMMOperation("VORWflCMMParameter::TakeLabels", [&] {
+    _held.TakeLabels(displayName, shortDescription, longDescription);
+    return S_OK;
   });
 }

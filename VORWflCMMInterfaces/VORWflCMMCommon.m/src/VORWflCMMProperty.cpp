@@ -13,6 +13,7 @@
 #include "VORWflCMMXMLUtils.h"
 
 VORWflCMMRegisterClass(VORWflCMMProperty, 1, VORIWflCMMEditProperty::MetaObject(), TIE(VORIWflCMMParser),
+                       TIE(VORIWflCMMPresentationTarget),
                        BOA(VORIWflCMMEditProperty), CREATE, PUBLISHER)
 
 namespace
@@ -246,5 +247,24 @@ HRESULT VORWflCMMProperty::Write(DUNIDOMDocument* document, DUNIDOMElement_var& 
     }
     hr = _held.Write(document, element, _description);
     return FAILED(hr) ? hr : S_OK;
+  });
+}
+
+HRESULT VORWflCMMProperty::TakeLabels(VORIWflCMMIString* displayName, VORIWflCMMIString* shortDescription,
+                                 VORIWflCMMIString* longDescription)
+{
+  return VORWflCMMOperation("VORWflCMMProperty::TakeLabels", [&] {
+    _held.TakeLabels(displayName, shortDescription, longDescription);
+    return S_OK;
+  });
+}
+
+HRESULT VORWflCMMProperty::TakeFlags(boolean required, boolean readOnly, boolean visible)
+{
+  return VORWflCMMOperation("VORWflCMMProperty::TakeFlags", [&] {
+    _required = required;
+    _readOnly = readOnly;
+    _visible = visible;
+    return S_OK;
   });
 }
