@@ -342,13 +342,13 @@ HRESULT VORWflCMMAppDataContainerBase::SetEntryValue(const char* qualifiedName, 
       void* raw = nullptr;
       if (FAILED(DUNInstantiateComponent(entryClass, IID_VORIWflCMMAppData, &raw)) || !raw) return E_FAIL;
       VORIWflCMMAppData_var entry = VORIWflCMMAppData_var::Adopt(static_cast<VORIWflCMMAppData*>(raw));
-      // The value before the parent: a new entry keeps the text as given.
-      if (FAILED(hr = entry->SetKey(key)) || FAILED(hr = entry->SetSubKey(subKey)) ||
-          FAILED(hr = entry->SetIndex(index)) || FAILED(hr = entry->SetValue(value)))
-        return hr;
+      // The parent before the value: an entry without one would count as
+      // numeric, and a text variable's "1,5" would become "1.5".
       DUNBaseUnknown_var holder(Holder());
-      hr = entry->SetParent(holder);
-      if (FAILED(hr)) return hr;
+      if (FAILED(hr = entry->SetKey(key)) || FAILED(hr = entry->SetSubKey(subKey)) ||
+          FAILED(hr = entry->SetIndex(index)) || FAILED(hr = entry->SetParent(holder)) ||
+          FAILED(hr = entry->SetValue(value)))
+        return hr;
       Append(entry);
     }
     DUNListValVORIWflCMMAppData after;
