@@ -14,6 +14,8 @@
 
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"
+#include "VORIWflCMMAppData.h"
+#include "VORIWflCMMAppDataContainer.h"
 #include "VORIWflCMMEditObject.h"
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMEventPublisher.h"
@@ -22,6 +24,9 @@
 #include "VORIWflCMMObject.h"
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMValue.h"
+#include "VORIWflCMMVariableFormulation.h"
+#include "VORIWflCMMViewData.h"
+#include "VORIWflCMMViewObject.h"
 #include "VORWflCMMRegistration.h"
 #include "doubles/VORTestFactoryStubs.h"
 
@@ -80,7 +85,31 @@ struct RegistryRow
   bool abstract = false;                    // no object: only the record and the publisher mark
 };
 
+// A late type that the extension `extension` extends, under a name no
+// class of the library has, so that nothing else is registered on it.
+DUNBaseUnknown_var LateTypeExtendedBy(const char* extension)
+{
+  DUNBaseUnknown_var late = DUNBaseUnknown_var::Adopt(new DUNObject("VORTestRegistryLateHolder"));
+  if (DUNMetaClass* meta = fct_FindMetaObject(extension)) meta->SetExtensionOf(late->GetMetaObject());
+  return late;
+}
+
 const RegistryRow kRows[] = {
+    {.name = "VORWflCMMAppData", .base = "VORIWflCMMAppData", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMAppData, .publisher = true},
+    {.name = "VORWflCMMAppDataContainer", .base = "VORIWflCMMAppDataContainer", .boa = &IID_VORIWflCMMAppDataContainer,
+     .kind = DUNMetaClass::Extension, .make = [] { return LateTypeExtendedBy("VORWflCMMAppDataContainer"); }},
+    {.name = "VORWflCMMAppDataContainerBase", .base = "VORIWflCMMAppDataContainer", .abstract = true},
+    {.name = "VORWflCMMVariableFormulation", .base = "VORIWflCMMVariableFormulation",
+     .boa = &IID_VORIWflCMMVariableFormulation},
+    {.name = "VORWflCMMViewData", .base = "VORWflCMMAppData", .tie = {&IID_VORIWflCMMViewData},
+     .also = {&IID_VORIWflCMMParser, &IID_VORIWflCMMAppData}, .publisher = true},
+    {.name = "VORWflCMMViewObject", .base = "VORWflCMMAppDataContainerBase", .abstract = true},
+    {.name = "VORWflCMMViewObjectFlowItem", .base = "VORIWflCMMViewObject", .tie = {&IID_VORIWflCMMViewObject},
+     .kind = DUNMetaClass::Extension,
+     .make = [] { return DUNBaseUnknown_var::Adopt(new DUNObject("KRVMemSimulation")); }},
+    {.name = "VORWflCMMViewObjectVariable", .base = "VORIWflCMMViewObject", .tie = {&IID_VORIWflCMMViewObject},
+     .kind = DUNMetaClass::Extension, .make = [] { return LateTypeExtendedBy("VORWflCMMViewObjectVariable"); }},
     {.name = "VORWflCMMExpression", .base = "VORIWflCMMExpression", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMLimit", .base = "VORIWflCMMLimit", .tie = {&IID_VORIWflCMMParser},

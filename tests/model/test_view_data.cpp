@@ -183,3 +183,32 @@ TEST(ViewData, OneViewObjectPerHolder)
   EXPECT_FALSE(VORIWflCMMViewObject_var(gateway.get())) << "gateways carry none";
 }
 }  // namespace
+
+namespace
+{
+// The names each extension is registered for, named classes or not.
+TEST(ViewData, ExtensionsNameTheirHolders)
+{
+  const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
+      {"VORWflCMMAppDataContainer", {"VORWflCMMScalarVariable", "VORWflCMMArrayVariable", "VORWflCMMAggregateVariable"}},
+      {"VORWflCMMViewObjectFlowItem",
+       {"KRVMemSimulation", "KRVMemSimulation_Activity", "VORWflCMMFunctionStep", "VORWflCMMProcessStep"}},
+      {"VORWflCMMViewObjectVariable", {"VORWflCMMScalarVariable", "VORWflCMMArrayVariable"}},
+  };
+  for (const auto& [extension, names] : expected)
+  {
+    SCOPED_TRACE(extension);
+    DUNMetaClass* meta = fct_FindMetaObject(extension);
+    ASSERT_NE(nullptr, meta);
+    EXPECT_EQ(names, meta->GetExtendedNames());
+    for (const std::string& name : names)
+    {
+      DUNBaseUnknown_var late = DUNBaseUnknown_var::Adopt(new DUNObject(name.c_str()));
+      const bool isViewObject = std::string(extension) != "VORWflCMMAppDataContainer";
+      EXPECT_TRUE(isViewObject ? static_cast<bool>(VORIWflCMMViewObject_var(late.get()))
+                               : static_cast<bool>(VORIWflCMMAppDataContainer_var(late.get())))
+          << name;
+    }
+  }
+}
+}  // namespace
