@@ -25,15 +25,11 @@
 #include "VORTestValueOwners.h"
 
 // The operations of VORIWflCMMVariable that reach the container.
-template <class KindOps>
-class VORTestDataVariableBase : public VORTestValueOwnerBase, public KindOps, public VORTestOwnerState
+class VORTestDataVariableBase : public VORTestValueOwnerBase, public VORTestOwnerState
 {
 public:
   VORIWflCMMAppDataContainer_var Container() { return VORIWflCMMAppDataContainer_var(this); }
 
-  using KindOps::GetDataType;
-  HRESULT GetDataType(VORIWflCMMValue::DataType& type) override { return AnswerDataType(type); }
-  HRESULT GetDataType(DUNUnicodeString& type) override { return AnswerDataType(type); }
   HRESULT GetParent(DUNBaseUnknown_var& parent) override
   {
     parent = _parent.Get();
@@ -65,24 +61,33 @@ public:
   }
 };
 
-class VORTestDataScalar final : public VORTestDataVariableBase<VORTestScalarOwnerOps>
+class VORTestDataScalar final : public VORTestDataVariableBase, public VORTestScalarOwnerOps
 {
   VOR_TEST_CLASS(VORTestDataScalar, VORIWflCMMEditVariable::MetaObject())
+public:
+  HRESULT GetDataType(VORIWflCMMValue::DataType& type) override { return AnswerDataType(type); }
+  HRESULT GetDataType(DUNUnicodeString& type) override { return AnswerDataType(type); }
 };
 using VORTestDataScalar_var = DUNVar<VORTestDataScalar>;
 
-class VORTestDataArray final : public VORTestDataVariableBase<VORTestArrayOwnerOps>
+class VORTestDataArray final : public VORTestDataVariableBase, public VORTestArrayOwnerOps
 {
   VOR_TEST_CLASS(VORTestDataArray, VORIWflCMMEditVariable::MetaObject())
-  using Base = VORTestDataVariableBase<VORTestArrayOwnerOps>;
+  using Base = VORTestDataVariableBase;
 
 public:
   using Base::GetAppData;
   using Base::GetAppDataValue;
-  using VORTestValueOwnerBase::GetFormulation;
+  using Base::GetFormulation;
   using Base::RemoveAppDataValue;
   using Base::SetAppDataValue;
+  using VORTestArrayOwnerOps::GetAppData;
+  using VORTestArrayOwnerOps::GetAppDataValue;
   using VORTestArrayOwnerOps::GetFormulation;
+  using VORTestArrayOwnerOps::RemoveAppDataValue;
+  using VORTestArrayOwnerOps::SetAppDataValue;
+  HRESULT GetDataType(VORIWflCMMValue::DataType& type) override { return AnswerDataType(type); }
+  HRESULT GetDataType(DUNUnicodeString& type) override { return AnswerDataType(type); }
   HRESULT GetAppDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey, const DUNUnicodeString& index,
                           DUNUnicodeString& value) override
   {
