@@ -2,7 +2,7 @@
 #define VORIWflCMMAttributeGroup_H
 
 // A named group of attributes that an activity of another library publishes.
-// provisional: the slot order, and the meaning of the two lists of
+// The slot order is final. provisional: the meaning of the two lists of
 // GetAttributes (taken as names and values) and of the two texts of GetLimits
 // (taken as lower and upper).
 

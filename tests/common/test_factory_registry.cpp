@@ -15,6 +15,8 @@
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"
 #include "VORIWflCMMEditFlowItemContainer.h"
+#include "VORIWflCMMAppData.h"
+#include "VORIWflCMMAppDataContainer.h"
 #include "VORIWflCMMEditObject.h"
 #include "VORIWflCMMEditParameter.h"
 #include "VORIWflCMMEditProperty.h"
@@ -49,6 +51,9 @@
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMReferenceModel.h"
 #include "VORIWflCMMValue.h"
+#include "VORIWflCMMVariableFormulation.h"
+#include "VORIWflCMMViewData.h"
+#include "VORIWflCMMViewObject.h"
 #include "VORWflCMMRegistration.h"
 #include "doubles/VORTestFactoryStubs.h"
 
@@ -107,6 +112,15 @@ struct RegistryRow
   bool abstract = false;                    // no object: only the record and the publisher mark
 };
 
+// A late type that the extension `extension` extends, under a name no
+// class of the library has, so that nothing else is registered on it.
+DUNBaseUnknown_var LateTypeExtendedBy(const char* extension)
+{
+  DUNBaseUnknown_var late = DUNBaseUnknown_var::Adopt(new DUNObject("VORTestRegistryLateHolder"));
+  if (DUNMetaClass* meta = fct_FindMetaObject(extension)) meta->SetExtensionOf(late->GetMetaObject());
+  return late;
+}
+
 const RegistryRow kRows[] = {
     {.name = "VORWflCMMFunctionStep", .base = "VORIWflCMMFlowItem",
      .tie = {&IID_VORIWflCMMEditFlowItem, &IID_VORIWflCMMEditObject, &IID_VORIWflCMMEditStep, &IID_VORIWflCMMParser},
@@ -131,6 +145,21 @@ const RegistryRow kRows[] = {
      .boa = &IID_VORIWflCMMIString},
     {.name = "VORWflCMMReferenceModel", .base = "VORIWflCMMReferenceModel", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMReferenceModel},
+    {.name = "VORWflCMMAppData", .base = "VORIWflCMMAppData", .tie = {&IID_VORIWflCMMParser},
+     .boa = &IID_VORIWflCMMAppData, .publisher = true},
+    {.name = "VORWflCMMAppDataContainer", .base = "VORIWflCMMAppDataContainer", .boa = &IID_VORIWflCMMAppDataContainer,
+     .kind = DUNMetaClass::Extension, .make = [] { return LateTypeExtendedBy("VORWflCMMAppDataContainer"); }},
+    {.name = "VORWflCMMAppDataContainerBase", .base = "VORIWflCMMAppDataContainer", .abstract = true},
+    {.name = "VORWflCMMVariableFormulation", .base = "VORIWflCMMVariableFormulation",
+     .boa = &IID_VORIWflCMMVariableFormulation},
+    {.name = "VORWflCMMViewData", .base = "VORWflCMMAppData", .tie = {&IID_VORIWflCMMViewData},
+     .also = {&IID_VORIWflCMMParser, &IID_VORIWflCMMAppData}, .publisher = true},
+    {.name = "VORWflCMMViewObject", .base = "VORWflCMMAppDataContainerBase", .abstract = true},
+    {.name = "VORWflCMMViewObjectFlowItem", .base = "VORIWflCMMViewObject", .tie = {&IID_VORIWflCMMViewObject},
+     .kind = DUNMetaClass::Extension,
+     .make = [] { return DUNBaseUnknown_var::Adopt(new DUNObject("KRVMemSimulation")); }},
+    {.name = "VORWflCMMViewObjectVariable", .base = "VORIWflCMMViewObject", .tie = {&IID_VORIWflCMMViewObject},
+     .kind = DUNMetaClass::Extension, .make = [] { return LateTypeExtendedBy("VORWflCMMViewObjectVariable"); }},
     {.name = "VORWflCMMExpression", .base = "VORIWflCMMExpression", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMExpression, .publisher = true},
     {.name = "VORWflCMMExtensionAttribute", .base = "VORIWflCMMExtensionAttribute", .tie = {&IID_VORIWflCMMParser},

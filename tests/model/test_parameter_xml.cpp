@@ -146,8 +146,6 @@ const BadCase kBadCases[] = {
      R"(<Parameter id="X" name="q" type="Real"><Limit type="range">junk</Limit><Value>1</Value></Parameter>)", E_FAIL},
     {"aggregate", R"(<Parameter id="X" name="q" type="Aggregate"/>)", static_cast<HRESULT>(0x80040154)},
     {"array", R"(<Parameter id="X" name="q" type="Real" valuetype="array"/>)", static_cast<HRESULT>(0x80040154)},
-    {"appData", R"(<Parameter id="X" name="q"><AppData key="k"/></Parameter>)", static_cast<HRESULT>(0x80040154)},
-    {"viewData", R"(<Parameter id="X" name="q"><ViewData key="k"/></Parameter>)", static_cast<HRESULT>(0x80040154)},
     {"extensionConfigValue", R"(<Parameter id="X" name="q"><Value><ExtensionConfig/></Value></Parameter>)",
      E_NOTIMPL},
 };

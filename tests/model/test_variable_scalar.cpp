@@ -321,25 +321,29 @@ TEST(ScalarVariable, ReplacementFiresTheValueEventBeforeTheVariables)
             log->Names());
 }
 
-// ---- what is not there yet ---------------------------------------------------------------
+// ---- application data and view data ---------------------------------------------------
 
-TEST(ScalarVariable, ForwardersWithoutContainerViewObjectOrFormulation)
+TEST(ScalarVariable, ForwardsToItsOwnContainerAndViewObjectApart)
 {
   Variable v;
   DUNUnicodeString text;
   DUNListValVORIWflCMMAppData appData;
-  EXPECT_EQ(E_NOINTERFACE, v.variable->GetAppDataValue("k", "s", text));
-  EXPECT_EQ(E_NOINTERFACE, v.variable->GetAppData(appData));
-  EXPECT_EQ(E_NOINTERFACE, v.variable->SetAppDataValue("k", "s", "v"));
-  EXPECT_EQ(E_NOINTERFACE, v.variable->SetAppData(appData));
-  EXPECT_EQ(E_NOINTERFACE, v.variable->RemoveAppDataValue("k", "s"));
+  EXPECT_EQ(S_OK, v.variable->SetAppDataValue("k", "s", "v"));
+  EXPECT_EQ(S_OK, v.variable->GetAppDataValue("k", "s", text));
+  EXPECT_EQ("v", text.str());
+  EXPECT_EQ(S_OK, v.variable->GetAppData(appData));
+  EXPECT_EQ(1, appData.Size());
   auto* base = static_cast<VORWflCMMVariableBase*>(v.variable->GetImpl(0));
   DUNListValVORIWflCMMViewData viewData;
-  EXPECT_EQ(E_NOINTERFACE, base->GetViewDataValue("k", "s", text));
-  EXPECT_EQ(E_NOINTERFACE, base->GetViewData(viewData));
-  EXPECT_EQ(E_NOINTERFACE, base->SetViewDataValue("k", "s", "v"));
-  EXPECT_EQ(E_NOINTERFACE, base->SetViewData(viewData));
-  EXPECT_EQ(E_NOINTERFACE, base->RemoveViewDataValue("k", "s"));
+  EXPECT_EQ(S_OK, base->SetViewDataValue("k", "s", "view"));
+  EXPECT_EQ(S_OK, base->GetViewDataValue("k", "s", text));
+  EXPECT_EQ("view", text.str());
+  EXPECT_EQ(S_OK, v.variable->GetAppDataValue("k", "s", text));
+  EXPECT_EQ("v", text.str()) << "view data is kept apart from application data";
+  EXPECT_EQ(S_OK, v.variable->RemoveAppDataValue("k", "s"));
+  text = DUNUnicodeString();
+  EXPECT_EQ(S_FALSE, v.variable->GetAppDataValue("k", "s", text));
+  EXPECT_EQ(S_OK, base->RemoveViewDataValue("k", "s"));
   VORIWflCMMVariableFormulation_var formulation;
   const HRESULT made = v.variable->GetFormulation(formulation);
   if (!fct_FindMetaObject("VORWflCMMVariableFormulation"))

@@ -1,6 +1,7 @@
 #include "VORWflCMMVariableBase.h"
 
 #include "VORIWflCMMAppDataContainer.h"
+#include "VORIWflCMMViewObject.h"
 #include "VORIWflCMMProperty.h"
 #include "VORIWflCMMVariableFormulation.h"
 #include "VORWflCMMEditSequence.h"
@@ -14,13 +15,14 @@ namespace
 using Event = VORWflCMMVariableChangeEvent;
 using States = VORWflCMMEditStates<Event::State>;
 
-// The variable's own application-data container, asked for on every call.
-template <class Call>
-HRESULT WithContainer(DUNBaseUnknown* variable, Call&& call)
+// The variable's own application-data container or view object (extensions
+// of its class), asked for on every call.
+template <class I, class Call>
+HRESULT WithFace(DUNBaseUnknown* variable, Call&& call)
 {
-  VORIWflCMMAppDataContainer_var container = variable;
-  if (!container) return E_NOINTERFACE;
-  return call(*container);
+  DUNVar<I> face = variable;
+  if (!face) return E_NOINTERFACE;
+  return call(*face);
 }
 
 const DUNUnicodeString kNoIndex;
@@ -134,14 +136,14 @@ HRESULT VORWflCMMVariableBase::GetAppDataValue(const DUNUnicodeString& key, cons
                                                DUNUnicodeString& value)
 {
   return VORWflCMMOperation("VORWflCMMVariableBase::GetAppDataValue", [&]() {
-    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetValue(key, subKey, value, kNoIndex); });
+    return WithFace<VORIWflCMMAppDataContainer>(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetValue(key, subKey, value, kNoIndex); });
   });
 }
 
 HRESULT VORWflCMMVariableBase::GetAppData(DUNListValVORIWflCMMAppData& appData)
 {
   return VORWflCMMOperation("VORWflCMMVariableBase::GetAppData", [&]() {
-    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetAppData(appData, kNoIndex); });
+    return WithFace<VORIWflCMMAppDataContainer>(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetAppData(appData, kNoIndex); });
   });
 }
 
@@ -149,49 +151,59 @@ HRESULT VORWflCMMVariableBase::SetAppDataValue(const DUNUnicodeString& key, cons
                                                const DUNUnicodeString& value)
 {
   return VORWflCMMOperation("VORWflCMMVariableBase::SetAppDataValue", [&]() {
-    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.SetValue(key, subKey, value, kNoIndex); });
+    return WithFace<VORIWflCMMAppDataContainer>(this, [&](VORIWflCMMAppDataContainer& c) { return c.SetValue(key, subKey, value, kNoIndex); });
   });
 }
 
 HRESULT VORWflCMMVariableBase::SetAppData(const DUNListValVORIWflCMMAppData& appData)
 {
   return VORWflCMMOperation("VORWflCMMVariableBase::SetAppData", [&]() {
-    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.SetAppData(appData); });
+    return WithFace<VORIWflCMMAppDataContainer>(this, [&](VORIWflCMMAppDataContainer& c) { return c.SetAppData(appData); });
   });
 }
 
 HRESULT VORWflCMMVariableBase::RemoveAppDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey)
 {
   return VORWflCMMOperation("VORWflCMMVariableBase::RemoveAppDataValue", [&]() {
-    return WithContainer(this, [&](VORIWflCMMAppDataContainer& c) { return c.RemoveAppData(key, subKey, kNoIndex); });
+    return WithFace<VORIWflCMMAppDataContainer>(this, [&](VORIWflCMMAppDataContainer& c) { return c.RemoveAppData(key, subKey, kNoIndex); });
   });
 }
 
-// No view object class exists yet, so no variable has one.
-HRESULT VORWflCMMVariableBase::GetViewDataValue(const DUNUnicodeString&, const DUNUnicodeString&, DUNUnicodeString&)
+HRESULT VORWflCMMVariableBase::GetViewDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey,
+                                                DUNUnicodeString& value)
 {
-  return VORWflCMMOperation("VORWflCMMVariableBase::GetViewDataValue", [] { return E_NOINTERFACE; });
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetViewDataValue", [&]() {
+    return WithFace<VORIWflCMMViewObject>(this, [&](VORIWflCMMViewObject& v) { return v.GetViewDataValue(key, subKey, value); });
+  });
 }
 
-HRESULT VORWflCMMVariableBase::GetViewData(DUNListValVORIWflCMMViewData&)
+HRESULT VORWflCMMVariableBase::GetViewData(DUNListValVORIWflCMMViewData& list)
 {
-  return VORWflCMMOperation("VORWflCMMVariableBase::GetViewData", [] { return E_NOINTERFACE; });
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetViewData", [&]() {
+    return WithFace<VORIWflCMMViewObject>(this, [&](VORIWflCMMViewObject& v) { return v.GetViewData(list); });
+  });
 }
 
-HRESULT VORWflCMMVariableBase::SetViewDataValue(const DUNUnicodeString&, const DUNUnicodeString&,
-                                                const DUNUnicodeString&)
+HRESULT VORWflCMMVariableBase::SetViewDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey,
+                                                const DUNUnicodeString& value)
 {
-  return VORWflCMMOperation("VORWflCMMVariableBase::SetViewDataValue", [] { return E_NOINTERFACE; });
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetViewDataValue", [&]() {
+    return WithFace<VORIWflCMMViewObject>(this, [&](VORIWflCMMViewObject& v) { return v.SetViewDataValue(key, subKey, value); });
+  });
 }
 
-HRESULT VORWflCMMVariableBase::SetViewData(const DUNListValVORIWflCMMViewData&)
+HRESULT VORWflCMMVariableBase::SetViewData(const DUNListValVORIWflCMMViewData& list)
 {
-  return VORWflCMMOperation("VORWflCMMVariableBase::SetViewData", [] { return E_NOINTERFACE; });
+  return VORWflCMMOperation("VORWflCMMVariableBase::SetViewData", [&]() {
+    return WithFace<VORIWflCMMViewObject>(this, [&](VORIWflCMMViewObject& v) { return v.SetViewData(list); });
+  });
 }
 
-HRESULT VORWflCMMVariableBase::RemoveViewDataValue(const DUNUnicodeString&, const DUNUnicodeString&)
+HRESULT VORWflCMMVariableBase::RemoveViewDataValue(const DUNUnicodeString& key, const DUNUnicodeString& subKey)
 {
-  return VORWflCMMOperation("VORWflCMMVariableBase::RemoveViewDataValue", [] { return E_NOINTERFACE; });
+  return VORWflCMMOperation("VORWflCMMVariableBase::RemoveViewDataValue", [&]() {
+    return WithFace<VORIWflCMMViewObject>(this, [&](VORIWflCMMViewObject& v) { return v.RemoveViewDataValue(key, subKey); });
+  });
 }
 
 // ---- XML -------------------------------------------------------------------------------
