@@ -41,7 +41,10 @@ std::string SiblingIndex(DUNIDOMNode* node, DUNIDOMNode* parent, const DUNUnicod
     child = next;
   }
   if (count < 2 || position == 0) return std::string();
-  return "[" + std::to_string(position) + "]";
+  std::string index = "[";
+  index += std::to_string(position);
+  index += ']';
+  return index;
 }
 }  // namespace
 
@@ -107,7 +110,11 @@ DUNUnicodeString VORWflCMMReadReport::GetElementPath(DUNIDOMNode* element)
     node = parent;
   }
   std::string path;
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) path += "/" + *it;
-  if (path.empty()) path = "/";
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+  {
+    path += '/';
+    path += *it;
+  }
+  if (path.empty()) path.push_back('/');
   return DUNUnicodeString(std::move(path));
 }
