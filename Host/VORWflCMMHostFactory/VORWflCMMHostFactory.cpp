@@ -1,5 +1,6 @@
 #include "VORWflCMMHostFactory.h"
 
+#include "DUNMetaClass.h"
 #include "DUNRegistration.h"
 #include "VORWflCMMCommonUtils.h"
 
@@ -20,10 +21,15 @@ HRESULT VORWflCMMHostFactory::CreateProcess(DUNBaseUnknown_var&)
   return E_NOTIMPL;
 }
 
-HRESULT VORWflCMMHostFactory::CreateExtensionConfigValue(DUNBaseUnknown_var&)
+HRESULT VORWflCMMHostFactory::CreateExtensionConfigValue(DUNBaseUnknown_var& object)
 {
   VORWflCMMTraceCall("VORWflCMMHostFactory::CreateExtensionConfigValue");
-  return E_NOTIMPL;
+  void* raw = nullptr;
+  const HRESULT hr = DUNInstantiateComponent("VORWflCMMHostExtensionConfigValue", IID_DUNBaseUnknown, &raw);
+  if (FAILED(hr)) return hr;
+  if (!raw) return E_OUTOFMEMORY;
+  object = DUNBaseUnknown_var::Adopt(static_cast<DUNBaseUnknown*>(raw));
+  return S_OK;
 }
 
 HRESULT VORWflCMMHostFactory::CreatePLMObjectValue(DUNBaseUnknown_var&)

@@ -7,8 +7,8 @@
 //
 //   VORWflCMMCommonUtils::GetFactoryCreate(VORWflCMMHostFactory::TypeName());
 //
-// It adds the operations the factory base leaves to the host; each answers
-// 0x80004001 until the host has classes for it, leaving `object` untouched.
+// It adds the operations the factory base leaves to the host; those the
+// host has no class for answer 0x80004001, leaving `object` untouched.
 
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"

@@ -8,6 +8,8 @@
 #include "DUNMetaClass.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMHostFactory.h"
+#include "VORIWflCMMEditExtensionConfigValue.h"
+#include "VORIWflCMMValue.h"
 
 TEST(FactoryHost, FoundThroughItsLateTypeAndKept)
 {
@@ -33,7 +35,6 @@ TEST(FactoryHost, OperationsLeftToTheHostAnswerNotImplemented)
   const std::pair<const char*, HRESULT (VORIWflCMMFactory::*)(DUNBaseUnknown_var&)> operations[] = {
       {"CreateActivity", &VORIWflCMMFactory::CreateActivity},
       {"CreateProcess", &VORIWflCMMFactory::CreateProcess},
-      {"CreateExtensionConfigValue", &VORIWflCMMFactory::CreateExtensionConfigValue},
       {"CreatePLMObjectValue", &VORIWflCMMFactory::CreatePLMObjectValue},
   };
   DUNBaseUnknown_var sentinel = DUNBaseUnknown_var::Adopt(new DUNObject("VORWflCMMTestSentinel"));
@@ -49,4 +50,14 @@ TEST(FactoryHost, AnotherTypeNameHasNoFactory)
 {
   DUNBaseUnknown_var other = DUNBaseUnknown_var::Adopt(new DUNObject("VORWflCMMNoFactoryHere"));
   EXPECT_FALSE(VORIWflCMMFactory_var(other));
+}
+
+TEST(FactoryHost, MakesConfigurationValuesThatKnowTheProcessFactory)
+{
+  VORIWflCMMFactory_var factory = VORWflCMMCommonUtils::GetFactoryCreate(VORWflCMMHostFactory::TypeName());
+  DUNBaseUnknown_var object;
+  ASSERT_EQ(S_OK, factory->CreateExtensionConfigValue(object));
+  EXPECT_TRUE(VORIWflCMMEditExtensionConfigValue_var(object));
+  EXPECT_TRUE(VORIWflCMMValue_var(object));
+  EXPECT_TRUE(object->GetImpl(0)->IsAKindOf("VORWflCMMExtensionConfigValue"));
 }

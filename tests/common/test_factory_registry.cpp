@@ -37,6 +37,9 @@
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMExtensionAttribute.h"
 #include "VORIWflCMMExtensionServices.h"
+#include "VORIWflCMMEditExtensionConfigValue.h"
+#include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMHostFactory.h"
 #include "VORIWflCMMExtensionLibrary.h"
 #include "VORIWflCMMExtensionLibraryObject.h"
 #include "VORIWflCMMExtensionDefinition.h"
@@ -173,6 +176,13 @@ const RegistryRow kRows[] = {
     {.name = "VORWflCMMExtensionLibrary", .base = "VORIWflCMMExtensionLibrary", .boa = &IID_VORIWflCMMExtensionLibrary},
     {.name = "VORWflCMMExtensionLibraryObject", .base = "VORIWflCMMExtensionLibraryObject",
      .boa = &IID_VORIWflCMMExtensionLibraryObject},
+    {.name = "VORWflCMMExtensionConfigValue", .base = "VORIWflCMMEditValue",
+     .tie = {&IID_VORIWflCMMEditExtensionConfigValue, &IID_VORIWflCMMValue, &IID_VORIWflCMMParser},
+     .also = {&IID_VORIWflCMMEditValue}, .publisher = true, .make = [] {
+       DUNBaseUnknown_var value;
+       VORWflCMMCommonUtils::GetFactoryCreate(VORWflCMMHostFactory::TypeName())->CreateExtensionConfigValue(value);
+       return value;
+     }},
     {.name = "VORWflCMMExtensionServices", .base = "VORIWflCMMExtensionServices",
      .boa = &IID_VORIWflCMMExtensionServices},
     {.name = "VORWflCMMExtensionImplementation", .base = "VORIWflCMMExtensionImplementation",
