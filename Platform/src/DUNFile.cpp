@@ -870,7 +870,13 @@ HRESULT DUNGetPrivateTempDirectory(DUNUnicodeString& path)
       DUNUnicodeString base;
       DUNGetTempDirectory(base);
       std::string pattern = base.str() + "/DUNPrivate-XXXXXX";
-      return ::mkdtemp(pattern.data()) ? pattern : std::string();
+      if (!::mkdtemp(pattern.data()))
+        return std::string();
+      // Gone with the process when nothing was left in it.
+      static std::string removeAtExit;
+      removeAtExit = pattern;
+      std::atexit([] { ::rmdir(removeAtExit.c_str()); });
+      return pattern;
     }();
     if (made.empty())
       return E_FAIL;
