@@ -1,8 +1,9 @@
-// Arbitrary bytes through the XML service into the first model objects: a
-// value, a limit and an expression, made by the host's factory, read the
-// root element under "." and "," as the user's decimal character, unowned
-// and owned by a real-valued scalar variable, then write themselves into a
-// fresh document. Every call must answer a result code, and what the
+// Arbitrary bytes through the XML service into the model objects: a value,
+// a limit and an expression, made by the host's factory, read the root
+// element under "." and "," as the user's decimal character, unowned and
+// owned by a real-valued scalar variable, then write themselves into a fresh
+// document; so do a parameter, a property, a property set, a configuration,
+// a label and a model reference. Every call must answer a result code, and what the
 // objects promise must hold: what they write parses again, and whatever a
 // prepared limit proposes, that limit accepts.
 
@@ -174,6 +175,36 @@ void RoundTrip(DUNIDOMElement* root, bool owned)
   DUNIDOMDocument_var again;
   Require(VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(written, again) == S_OK && again);
 }
+// The objects that hold variables and configurations read the whole
+// document as their own element, then write themselves into a fresh one,
+// which must parse again.
+void ReadHolders(DUNIDOMElement* root)
+{
+  using Creation = HRESULT (VORIWflCMMFactory::*)(DUNBaseUnknown_var&);
+  const std::pair<Creation, const char*> holders[] = {
+      {&VORIWflCMMFactory::CreateParameter, "Parameter"},
+      {&VORIWflCMMFactory::CreateProperty, "Property"},
+      {&VORIWflCMMFactory::CreatePropertySet, "StepConfig"},
+      {&VORIWflCMMFactory::CreateExtensionConfig, "ExtensionConfig"},
+      {&VORIWflCMMFactory::CreateIString, "DisplayName"},
+      {&VORIWflCMMFactory::CreateModelReference, "Holder"},
+  };
+  DUNIDOMDocument_var document;
+  Require(VORWflCMMXMLUtils::CreateDOMDocument(document) == S_OK);
+  DUNIDOMElement_var top;
+  Require(document->CreateElement("Fuzz", top) == S_OK);
+  Require(document->AppendChild(top) == S_OK);
+  for (const auto& [create, tag] : holders)
+  {
+    DUNBaseUnknown_var object = Create<DUNBaseUnknown>(create);
+    Read(object, root);
+    WriteInto(object, document, top, tag);
+  }
+  DUNUnicodeString written;
+  Require(VORWflCMMXMLUtils::CreateXMLText(document, written) == S_OK);
+  DUNIDOMDocument_var again;
+  Require(VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(written, again) == S_OK && again);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -188,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DUNSysSetLocalDecimalChar(decimal);
     RoundTrip(root, false);
     RoundTrip(root, true);
+    ReadHolders(root);
   }
   DUNSysSetLocalDecimalChar(nullptr);
   return 0;
