@@ -93,7 +93,7 @@ struct Folders
     auto found = bySize.find(count);
     if (found != bySize.end()) return found->second;
     if (!error.empty()) return {};
-    const fs::path dir = root / ("n" + std::to_string(count));
+    const fs::path dir = root / (std::string("n").append(std::to_string(count)));
     if (!VORBenchWriteExtensions(Options(count), dir, error)) return {};
     return bySize[count] = dir;
   }
