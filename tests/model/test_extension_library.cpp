@@ -308,3 +308,21 @@ TEST(ExtensionLibrary, QueriesAnswerWhatAWalkAnswers)
   fs::create_directories(dir.path());
   check();
 }
+
+// The extensions shipped as examples read completely, labels, properties and
+// parameters included.
+TEST(ExtensionLibrary, TheExampleExtensionsReadCompletely)
+{
+  const fs::path examples = fs::path(VOR_TEST_DATA_DIR).parent_path().parent_path() / "examples" / "extensions";
+  auto library = Make<VORIWflCMMExtensionLibrary>(&VORIWflCMMFactory::CreateExtensionLibrary);
+  ASSERT_EQ(S_OK, library->Initialize(DUNUnicodeString(examples.string().c_str()), 0));
+  DUNListValDUNUnicodeString names;
+  ASSERT_EQ(S_OK, library->QueryNames(DUNUnicodeString(), names));
+  EXPECT_EQ(2, names.Size());
+  for (const DUNUnicodeString& name : names)
+  {
+    VORIWflCMMExtensionLibraryObject_var object;
+    ASSERT_EQ(S_OK, library->Fetch(name, DUNUnicodeString(), object)) << name.str();
+    EXPECT_EQ(S_OK, object->LoadDescriptor()) << name.str();
+  }
+}

@@ -141,6 +141,44 @@ TEST(ExtensionAttribute, ValuesAtAnyDepthMarkupAsCDataEmptyOnesLeftOut)
             Flat(Written(attribute, "Attribute")));
 }
 
+// Plain text is cleaned when written and trimmed when read: texts it would
+// change are written as character data, so that a saved descriptor reads
+// back the same.
+TEST(ExtensionMembers, TextsThatPlainTextWouldChangeReadBackTheSame)
+{
+  struct Case
+  {
+    const char* text;
+    bool section;
+  };
+  const Case cases[] = {{"plain", false}, {"in side", false}, {"<x>", true},   {"trailing ", true},
+                        {" leading", true}, {"\ttab", true},    {"line\n", true}, {"en \xE2\x80\x93 dash", true}};
+  for (const Case& c : cases)
+  {
+    const std::string section = std::string("<![CDATA[") + c.text + "]]>";
+    auto attribute = Make<VORIWflCMMExtensionAttribute>(&VORIWflCMMFactory::CreateExtensionAttribute);
+    ASSERT_EQ(S_OK, ReadFrom(attribute, "<Attribute><Value>" + section + "</Value></Attribute>")) << c.text;
+    const std::string written = Written(attribute, "Attribute");
+    EXPECT_EQ(c.section, written.find("CDATA") != std::string::npos) << c.text;
+    auto again = Make<VORIWflCMMExtensionAttribute>(&VORIWflCMMFactory::CreateExtensionAttribute);
+    ASSERT_EQ(S_OK, ReadFrom(again, written)) << c.text;
+    DUNListValDUNUnicodeString values;
+    again->GetValues(values);
+    EXPECT_EQ((std::vector<std::string>{c.text}), Texts(values)) << written;
+
+    auto implementation = Make<VORIWflCMMExtensionImplementation>(&VORIWflCMMFactory::CreateExtensionImplementation);
+    ASSERT_EQ(S_OK, ReadFrom(implementation, "<Implementation language=\"cpp\"><LateType>" + section +
+                                                 "</LateType></Implementation>"))
+        << c.text;
+    const std::string implementationText = Written(implementation, "Implementation");
+    auto back = Make<VORIWflCMMExtensionImplementation>(&VORIWflCMMFactory::CreateExtensionImplementation);
+    ASSERT_EQ(S_OK, ReadFrom(back, implementationText)) << c.text;
+    DUNUnicodeString className;
+    back->GetClassName(className);
+    EXPECT_EQ(c.text, className.str()) << implementationText;
+  }
+}
+
 TEST(ExtensionImplementation, ClassNameLateTypeFirstAtAnyDepth)
 {
   struct Case

@@ -23,6 +23,11 @@ enum class VORWflCMMItems
 
 using VORWflCMMMemberCreation = HRESULT (VORIWflCMMFactory::*)(DUNBaseUnknown_var&);
 
+// Whether a member's text (an attribute value, a class name) must be written
+// as character data to read back unchanged: plain text is cleaned when
+// written and trimmed when read, and text beginning with "<" is markup.
+bool VORWflCMMTextNeedsSection(const DUNUnicodeString& text);
+
 // Reads the items of `container` into new members. The list is replaced
 // only when every item was read; on a failure it stays as it was. A member
 // the factory does not give, or one without parser, fails (0x80004005,

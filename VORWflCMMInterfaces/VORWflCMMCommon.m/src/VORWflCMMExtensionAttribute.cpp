@@ -1,6 +1,7 @@
 #include "VORWflCMMExtensionAttribute.h"
 
 #include "VORWflCMMEditSequence.h"
+#include "VORWflCMMMemberList.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLDefs.h"
@@ -61,8 +62,7 @@ HRESULT VORWflCMMExtensionAttribute::Write(DUNIDOMDocument* document, DUNIDOMEle
       DUNIDOMElement_var child;
       if (FAILED(hr = document->CreateElement(Defs::ELEMNAME_VALUE, child))) return hr;
       if (!child) return E_FAIL;
-      // Text beginning with "<" would read back as markup.
-      written = VORWflCMMXMLUtils::SetTextContent(child, value, value.CharAt(0) == U'<' ? 1 : 0);
+      written = VORWflCMMXMLUtils::SetTextContent(child, value, VORWflCMMTextNeedsSection(value) ? 1 : 0);
       if (FAILED(written)) return written;
       if (FAILED(hr = element->AppendChild(child))) return hr;
     }

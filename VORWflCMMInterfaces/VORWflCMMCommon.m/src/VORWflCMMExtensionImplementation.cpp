@@ -117,7 +117,7 @@ HRESULT VORWflCMMExtensionImplementation::Write(DUNIDOMDocument* document, DUNID
       if (FAILED(hr = document->CreateElement(tag, named))) return hr;
       if (!named) return E_FAIL;
       if (FAILED(hr = element->AppendChild(named))) return hr;
-      if (FAILED(hr = VORWflCMMXMLUtils::SetTextContent(named, _className, 0))) return hr;
+      if (FAILED(hr = VORWflCMMXMLUtils::SetTextContent(named, _className, VORWflCMMTextNeedsSection(_className) ? 1 : 0))) return hr;
     }
     return VORWflCMMWriteMembers(document, element, Defs::ELEMNAME_STREAMREFS, Defs::ELEMNAME_STREAMREF,
                                  _streamReferences);

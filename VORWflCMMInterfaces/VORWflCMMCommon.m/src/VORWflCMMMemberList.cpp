@@ -25,6 +25,15 @@ HRESULT ItemElements(DUNIDOMElement* container, const DUNUnicodeString& tag, VOR
 }
 }  // namespace
 
+bool VORWflCMMTextNeedsSection(const DUNUnicodeString& text)
+{
+  if (text.IsEmpty()) return false;
+  if (text.CharAt(0) == U'<') return true;
+  DUNUnicodeString plain = VORWflCMMXMLUtils::CleanString(text);
+  plain.Strip(3, U' ').Strip(3, U'\t').Strip(3, U'\n').Strip(3, U'\r');
+  return !(plain == text);
+}
+
 HRESULT VORWflCMMReadMemberItems(VORIWflCMMFactory* factory, DUNIDOMElement* container, const DUNUnicodeString& itemTag,
                                  VORWflCMMItems where, VORWflCMMMemberCreation create,
                                  DUNListValDUNBaseUnknown_var& members)
