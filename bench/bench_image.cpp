@@ -1,5 +1,4 @@
-// The image service on what the extension icons do (Part 4.7, native
-// GetIcon): load a 32 x 32 RGBA PNG and scale it to 16 x 16 with mode 3,
+// The image service on what a native extension icon does: load a 32 x 32 RGBA PNG and scale it to 16 x 16 with mode 3,
 // against raw libpng reading the same file into an RGBA buffer (its
 // simplified API, straight from the file). The ratio benchmark runs both in
 // the same iteration so that the machine's noise cancels; the target is a
