@@ -1,10 +1,10 @@
 #ifndef VORIWflCMMContent_H
 #define VORIWflCMMContent_H
 
-// An item of browsable content. IsOwned answers the flag itself.
-// provisional: GetId, GetDisplayName, GetTypeName, IsEditable and GetVersion
-// (slots 1, 3, 6, 8 and 10, given by the deriving libraries), and the name of
-// the attribute lookup GetAttributeValue.
+// An item of browsable content. IsOwned answers the flag itself. GetId,
+// GetDisplayName, GetTypeName, IsEditable and GetVersion (slots 1, 3, 6, 8
+// and 10) are given by the deriving libraries.
+// provisional: the name of the attribute lookup GetAttributeValue.
 
 #include "DUNInterface.h"
 #include "DUNUnicodeString.h"

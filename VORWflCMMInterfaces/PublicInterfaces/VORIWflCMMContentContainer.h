@@ -3,8 +3,8 @@
 
 // A content item that holds others and can be searched by a wildcard
 // pattern (FindChildren appends to what the list already holds).
-// provisional: LoadChildren and slots 4 to 9 (AddChild to FindChild), given by
-// the deriving libraries.
+// LoadChildren and slots 4 to 9 (AddChild to FindChild) are given by the
+// deriving libraries.
 
 #include "DUNInterface.h"
 #include "DUNUnicodeString.h"

@@ -4,7 +4,6 @@
 // A reference from an activity to outside content, optionally with a
 // variable that carries its value. The read and edit interfaces share these
 // operations.
-// provisional: every slot but SetParent (2) and SetVariable (10).
 
 #include "DUNInterface.h"
 #include "DUNUnicodeString.h"

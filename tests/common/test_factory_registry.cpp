@@ -23,6 +23,8 @@
 #include "VORIWflCMMEditScalarVariable.h"
 #include "VORIWflCMMEditVariable.h"
 #include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMEditContentReference.h"
+#include "VORIWflCMMEditDataFlow.h"
 #include "VORIWflCMMEditSequenceFlow.h"
 #include "VORIWflCMMEditWorkflow.h"
 #include "VORIWflCMMChildFlow.h"
@@ -206,6 +208,11 @@ const RegistryRow kRows[] = {
      .boa = &IID_VORIWflCMMPropertySet, .publisher = true},
     {.name = "VORWflCMMValue", .base = "VORIWflCMMEditValue", .tie = {&IID_VORIWflCMMParser, &IID_VORIWflCMMValue},
      .boa = &IID_VORIWflCMMEditValue, .publisher = true},
+    {.name = "VORWflCMMDataFlow", .base = "VORIWflCMMDataFlow", .tie = {&IID_VORIWflCMMEditDataFlow},
+     .boa = &IID_VORIWflCMMDataFlow},
+    {.name = "VORWflCMMContentReference", .base = "VORIWflCMMEditContentReference",
+     .tie = {&IID_VORIWflCMMContentReference, &IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMEditContentReference,
+     .publisher = true},
     {.name = "VORWflCMMSequenceFlow", .base = "VORIWflCMMEditSequenceFlow", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMEditSequenceFlow},
     {.name = "VORWflCMMWorkflow", .base = "VORIWflCMMEditWorkflow", .publisher = true, .abstract = true},
