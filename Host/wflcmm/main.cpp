@@ -7,6 +7,8 @@
 // it to the list below.
 
 #include "VORWflCMMCliMessage.h"
+#include "VORWflCMMExtensionCommand.h"
+#include "VORWflCMMExtensionsCommand.h"
 #include "VORWflCMMFormatCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     });
     std::vector<std::unique_ptr<VORWflCMMCommand>> commands;
     commands.push_back(std::make_unique<VORWflCMMFormatCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMExtensionsCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMExtensionCommand>(program));
 
     try
     {

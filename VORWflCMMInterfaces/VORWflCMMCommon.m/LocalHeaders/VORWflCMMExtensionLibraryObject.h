@@ -29,6 +29,10 @@ public:
                         DUNUnicodeString& path) override;
   HRESULT GetStreamPath(const DUNUnicodeString& streamName, DUNUnicodeString& path) override;
 
+  // The folder given to Initialize, with a final separator; known also
+  // when its descriptor does not read.
+  const DUNUnicodeString& GetFolder() const { return _folder; }
+
 private:
   // LoadDescriptor, then the descriptor: its failure, or E_FAIL without one.
   HRESULT Loaded();

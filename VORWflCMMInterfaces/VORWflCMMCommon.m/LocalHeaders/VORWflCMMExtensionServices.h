@@ -48,6 +48,9 @@ public:
   // A second registration replaces the first (traced).
   HRESULT RegisterClassForInterface(const DUNIID& iid, const DUNUnicodeString& className) override;
 
+  // The libraries in search order, for listings.
+  const DUNListValVORIWflCMMExtensionLibrary& GetLibraries() const { return _libraries; }
+
 private:
   template <class Query>
   HRESULT Merge(Query&& query, DUNListValDUNUnicodeString& names);

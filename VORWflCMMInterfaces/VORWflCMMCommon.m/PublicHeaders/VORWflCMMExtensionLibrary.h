@@ -44,6 +44,11 @@ public:
   HRESULT Fetch(const DUNUnicodeString& kind, const DUNUnicodeString& name, const DUNUnicodeString& version,
                 VORIWflCMMExtensionLibraryObject_var& object) override;
 
+  // For listings: the folder given to Initialize (with a final "\\"; empty
+  // before) and its library objects in directory order.
+  const DUNUnicodeString& GetFolder() const { return _folder; }
+  const DUNListValVORIWflCMMExtensionLibraryObject& GetObjects() const { return _objects; }
+
 protected:
   // A library object of the factory for the folder, with this library's
   // custom flag; null when the factory or the creation fails.
@@ -56,6 +61,7 @@ private:
   Index& TheIndex();
 
   DUNListValVORIWflCMMExtensionLibraryObject _objects;
+  DUNUnicodeString _folder;
   boolean _custom = 0;
   std::unique_ptr<Index> _index;
 };

@@ -79,6 +79,7 @@ HRESULT VORWflCMMExtensionLibrary::Initialize(const DUNUnicodeString& folder, bo
     if (folder.IsEmpty()) return E_INVALIDARG;
     DUNUnicodeString base = folder;
     if (base.view().back() != '\\') base.Append(DUNUnicodeString("\\"));
+    _folder = base;
     DUNDirectoryHandle handle;
     if (FAILED(DUNOpenDirectory(base, handle))) return E_FAIL;
     _custom = custom;
