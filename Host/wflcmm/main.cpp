@@ -8,6 +8,7 @@
 
 #include "VORWflCMMCliMessage.h"
 #include "VORWflCMMFormatCommand.h"
+#include "VORWflCMMWalkCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     });
     std::vector<std::unique_ptr<VORWflCMMCommand>> commands;
     commands.push_back(std::make_unique<VORWflCMMFormatCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMWalkCommand>(program));
 
     try
     {
