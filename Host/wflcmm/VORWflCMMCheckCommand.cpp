@@ -197,7 +197,12 @@ int VORWflCMMCheckCommand::Run(std::FILE* out, std::ostream& err) const
   for (const VORWflCMMReadReport::Entry& entry : model.entries) lines.push_back(VORWflCMMEntryLine(entry));
   if (model.Loaded())
     for (std::string& line : Linter(model).Run()) lines.push_back(std::move(line));
-  for (const DUNXMLProblem& repair : model.parse.repairs)
+  // The parser reports some repairs late; the user reads them top down.
+  std::vector<DUNXMLProblem> repairs = model.parse.repairs;
+  std::stable_sort(repairs.begin(), repairs.end(), [](const DUNXMLProblem& a, const DUNXMLProblem& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  for (const DUNXMLProblem& repair : repairs)
     lines.push_back(VORWflCMMCliMessage::Escape(model.shownPath) + ":" + std::to_string(repair.line) + ":" +
                     std::to_string(repair.column) + ": warning 0x00000001 " +
                     VORWflCMMCliMessage::Escape(repair.reason));
