@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job: sets up the machine, builds the release library and the
 # command-line program, and shows what the program does (formats an untidy
-# example model). Any arguments are passed to wflcmm instead, with paths
-# taken from where you stand (e.g. "format my-model.xml -o tidy.xml");
+# example model, then checks and walks one with gateways and nested steps).
+# Any arguments are passed to wflcmm instead, with paths taken from where
+# you stand (e.g. "format my-model.xml -o tidy.xml", "check my-model.xml");
 # "bench" runs the benchmarks. JOBS sets the build's parallel jobs (default:
 # all cores).
 set -euo pipefail
@@ -55,6 +56,13 @@ echo
 echo "== a broken one: wflcmm format names the place and the reason"
 printf '<a>\n  <b id="1" id="2"/>\n</a>\n' | "$program" format - || true
 echo
+model="$root/examples/gateway-model.xml"
+echo "== wflcmm check examples/gateway-model.xml (no output: nothing to report):"
+"$program" check "$model"
+echo
+echo "== wflcmm walk examples/gateway-model.xml (the flow items in execution order):"
+"$program" walk "$model"
+echo
 echo "The program is $program"
 echo "Put it on PATH with:  export PATH=\"$(dirname "$program"):\$PATH\""
-echo "Then: wflcmm --help, wflcmm format FILE [-o OUT]"
+echo "Then: wflcmm --help, wflcmm format|check|walk|dot|info FILE, wflcmm save FILE [-o OUT]"

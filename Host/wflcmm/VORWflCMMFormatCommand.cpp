@@ -1,77 +1,19 @@
 #include "VORWflCMMFormatCommand.h"
 
 #include "VORWflCMMCliMessage.h"
+#include "VORWflCMMCliOutput.h"
 #include "VORWflCMMXMLUtils.h"
 
-#include "DUNFile.h"
 #include "DUNXMLService.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace
 {
 // The name standard input goes by in messages.
 constexpr const char* kStandardInput = "<stdin>";
-
-std::string WriteFailure(const DUNUnicodeString& path, HRESULT hr)
-{
-  if (hr == DUNXML_E_INVALID_TEXT) return "the document holds text that XML cannot carry";
-  switch (DUNFileErrorNumber(hr))
-  {
-    case 0:
-      break;
-    case ENOENT:
-      return "its folder does not exist";
-    case ENOTDIR:
-      return "a part of its folder is not a folder";
-    default:
-      return DUNFileErrorText(hr);
-  }
-  if (hr == E_INVALIDARG)
-    return DUNIsUrlPath(path) ? "not a local file path" : "names a folder, not a file";
-  DUNFileInfo info;
-  DUNGetFileInfo(path, info);
-  if (info.isFolder) return "is a folder, not a file";
-  if (info.exists) return "not a regular file (it is unchanged)";
-  return "cannot be written";
-}
-
-// Standard output, as the text is made; remembers a failed write.
-class StandardOutput final : public DUNXMLOutput
-{
-public:
-  explicit StandardOutput(std::FILE* out) : _out(out) {}
-  HRESULT Write(const char* data, size_t size) override
-  {
-    if (std::fwrite(data, 1, size, _out) != size)
-    {
-      failed = true;
-      return E_FAIL;
-    }
-    return S_OK;
-  }
-  bool failed = false;
-
-private:
-  std::FILE* _out;
-};
-
-// All of standard input, at most the service's file limit.
-bool ReadStandardInput(std::string& text)
-{
-  char buffer[65536];
-  for (;;)
-  {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
-    text.append(buffer, n);
-    if (text.size() > DUNXMLMaxFileBytes) return false;
-    if (n < sizeof buffer) return !std::ferror(stdin);
-  }
-}
 }  // namespace
 
 VORWflCMMFormatCommand::VORWflCMMFormatCommand(CLI::App& program)
@@ -114,7 +56,7 @@ int VORWflCMMFormatCommand::Run(std::FILE* out, std::ostream& err) const
   if (fromStandardInput)
   {
     std::string text;
-    if (!ReadStandardInput(text))
+    if (!VORWflCMMReadStandardInput(text))
     {
       VORWflCMMCliMessage::ReportFile(err, "cannot read", kStandardInput, "unreadable or larger than 1 GiB");
       return 1;
@@ -136,22 +78,19 @@ int VORWflCMMFormatCommand::Run(std::FILE* out, std::ostream& err) const
     hr = VORWflCMMXMLUtils::CreateXMLFile(document, output);
     if (FAILED(hr))
     {
-      VORWflCMMCliMessage::ReportFile(err, "cannot write", _output, WriteFailure(output, hr));
+      VORWflCMMCliMessage::ReportFile(err, "cannot write", _output, VORWflCMMWriteFailure(output, hr));
       return 1;
     }
     return 0;
   }
 
-  StandardOutput standardOutput(out);
+  VORWflCMMStandardOutput standardOutput(out);
   hr = VORWflCMMXMLUtils::WriteXMLText(document, standardOutput);
-  if (standardOutput.failed || (SUCCEEDED(hr) && std::fflush(out) != 0))
-  {
-    VORWflCMMCliMessage::Report(err, "cannot write to standard output");
-    return 1;
-  }
+  if (standardOutput.failed || SUCCEEDED(hr))
+    if (!standardOutput.Finish(err)) return 1;
   if (FAILED(hr))
   {
-    VORWflCMMCliMessage::ReportFile(err, "cannot format", shownInput, WriteFailure(DUNUnicodeString(), hr));
+    VORWflCMMCliMessage::ReportFile(err, "cannot format", shownInput, VORWflCMMWriteFailure(DUNUnicodeString(), hr));
     return 1;
   }
   return 0;

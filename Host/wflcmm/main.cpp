@@ -1,7 +1,8 @@
 // wflcmm: the command-line program of the workflow model library.
 //
-// Exit codes: 0 success, 1 a command failed (one line on standard error), 2
-// the command line was not understood.
+// Exit codes: 0 success, 1 a command failed or found problems (messages on
+// standard error; "check" lists its findings on standard output), 2 the
+// command line was not understood.
 //
 // A command is a class of its own (VORWflCMMCommand); adding one is adding
 // it to the list below.
@@ -9,7 +10,12 @@
 #include "VORWflCMMCliMessage.h"
 #include "VORWflCMMExtensionCommand.h"
 #include "VORWflCMMExtensionsCommand.h"
+#include "VORWflCMMCheckCommand.h"
+#include "VORWflCMMDotCommand.h"
 #include "VORWflCMMFormatCommand.h"
+#include "VORWflCMMInfoCommand.h"
+#include "VORWflCMMSaveCommand.h"
+#include "VORWflCMMWalkCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +43,11 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<VORWflCMMFormatCommand>(program));
     commands.push_back(std::make_unique<VORWflCMMExtensionsCommand>(program));
     commands.push_back(std::make_unique<VORWflCMMExtensionCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMCheckCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMWalkCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMDotCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMInfoCommand>(program));
+    commands.push_back(std::make_unique<VORWflCMMSaveCommand>(program));
 
     try
     {
