@@ -1,5 +1,6 @@
-// Arbitrary bytes through the XML service into the first model objects: a
-// value, a limit and an expression, made by the host's factory, read the
+// Arbitrary bytes through the XML service into the model objects: a value,
+// a limit, an expression, an array, an aggregate, a parameter and a
+// property, made by the host's factory, read the
 // root element under "." and "," as the user's decimal character, unowned
 // and owned by a real-valued scalar variable, then write themselves into a
 // fresh document. Every call must answer a result code, and what the
@@ -168,6 +169,22 @@ void RoundTrip(DUNIDOMElement* root, bool owned)
   WriteInto(limit, document, top, "Limit");
   WriteInto(value, document, top, "Value");
   WriteInto(expression, document, top, "Expression");
+
+  // The variables of every kind, by their own elements and inside a parameter.
+  struct Holder
+  {
+    HRESULT (VORIWflCMMFactory::*create)(DUNBaseUnknown_var&);
+    const char* tag;
+  };
+  for (const Holder& holder : {Holder{&VORIWflCMMFactory::CreateArrayVariable, "ArrayVariable"},
+                               Holder{&VORIWflCMMFactory::CreateAggregateVariable, "AggregateVariable"},
+                               Holder{&VORIWflCMMFactory::CreateParameter, "Parameter"},
+                               Holder{&VORIWflCMMFactory::CreateProperty, "Property"}})
+  {
+    VORIWflCMMParser_var made = Create<VORIWflCMMParser>(holder.create);
+    Read(made, root);
+    WriteInto(made, document, top, holder.tag);
+  }
 
   DUNUnicodeString written;
   Require(VORWflCMMXMLUtils::CreateXMLText(document, written) == S_OK);
