@@ -189,6 +189,9 @@ void BM_ArrayElement_GetAndSetValue(benchmark::State& state)
   std::mt19937 random(12345);
   std::vector<DUNUnicodeString> indices;
   for (int i = 0; i < 4096; ++i) indices.emplace_back(source.indices[random() % source.indices.size()]);
+  // The index map is built by the first lookup, outside the timing.
+  VORIWflCMMScalarVariable_var first;
+  array->GetElementAsVariable(indices[0], first);
   size_t next = 0;
   double number = 0.0;
   for (auto _ : state)
