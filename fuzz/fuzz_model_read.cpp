@@ -1,10 +1,10 @@
 // Arbitrary bytes through the XML service into the model objects: a value,
-// a limit and an expression, made by the host's factory, read the root
-// element under "." and "," as the user's decimal character, unowned and
-// owned by a real-valued scalar variable, then write themselves into a fresh
-// document; so do a parameter, a property, a property set, a configuration,
-// a label and a model reference. Every call must answer a result code, and what the
-// objects promise must hold: what they write parses again, and whatever a
+// a limit, an expression, an array, an aggregate, a parameter and a
+// property, made by the host's factory, read the root element under "." and
+// "," as the user's decimal character, unowned and owned by a real-valued
+// scalar variable, then write themselves into a fresh document; so do a
+// property set, a configuration, a label and a model reference. Every call
+// must answer a result code, and what the objects promise must hold: what they write parses again, and whatever a
 // prepared limit proposes, that limit accepts.
 
 #include <cstddef>
@@ -170,18 +170,22 @@ void RoundTrip(DUNIDOMElement* root, bool owned)
   WriteInto(value, document, top, "Value");
   WriteInto(expression, document, top, "Expression");
 
+
   DUNUnicodeString written;
   Require(VORWflCMMXMLUtils::CreateXMLText(document, written) == S_OK);
   DUNIDOMDocument_var again;
   Require(VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(written, again) == S_OK && again);
 }
-// The objects that hold variables and configurations read the whole
-// document as their own element, then write themselves into a fresh one,
+
+// The variables of every kind and the objects that hold variables and
+// configurations read the whole document as their own element, then write themselves into a fresh one,
 // which must parse again.
 void ReadHolders(DUNIDOMElement* root)
 {
   using Creation = HRESULT (VORIWflCMMFactory::*)(DUNBaseUnknown_var&);
   const std::pair<Creation, const char*> holders[] = {
+      {&VORIWflCMMFactory::CreateArrayVariable, "ArrayVariable"},
+      {&VORIWflCMMFactory::CreateAggregateVariable, "AggregateVariable"},
       {&VORIWflCMMFactory::CreateParameter, "Parameter"},
       {&VORIWflCMMFactory::CreateProperty, "Property"},
       {&VORIWflCMMFactory::CreatePropertySet, "StepConfig"},

@@ -421,11 +421,26 @@ TEST_P(FactoryArrayValueAsVariable, ArgumentChecks)
 INSTANTIATE_TEST_SUITE_P(
     Factory, FactoryArrayValueAsVariable,
     ::testing::Values(ArrayValueRow{"Null", nullptr, E_INVALIDARG},
-                      ArrayValueRow{"NoValue", DUNBaseUnknown_var::Adopt(new VORTestPlainObject), E_INVALIDARG},
-                      // No array value class yet.
-                      ArrayValueRow{"Value", DUNBaseUnknown_var::Adopt(new VORTestOnly<VORIWflCMMValue>),
-                                    E_NOTIMPL}),
+                      ArrayValueRow{"NoValue", DUNBaseUnknown_var::Adopt(new VORTestPlainObject), E_INVALIDARG}),
     [](const ::testing::TestParamInfo<ArrayValueRow>& info) { return std::string(info.param.label); });
+
+namespace
+{
+class FactoryArrayValueView : public FactoryFixture, public ::testing::Test
+{
+};
+}  // namespace
+
+TEST_F(FactoryArrayValueView, BuiltDirectlyForTheValue)
+{
+  DUNBaseUnknown_var value = DUNBaseUnknown_var::Adopt(new VORTestOnly<VORIWflCMMValue>);
+  DUNBaseUnknown_var out;
+  ASSERT_EQ(S_OK, factory->CreateArrayValueAsVariable(value, out));
+  ASSERT_TRUE(out);
+  EXPECT_STREQ("VORWflCMMArrayValueAsVariable", out->GetImpl(0)->GetMetaObject()->GetName());
+  EXPECT_EQ(1u, out->GetRefCount()) << "the caller owns the one reference";
+  EXPECT_EQ(1u, value->GetRefCount()) << "the view does not keep its value alive";
+}
 
 // ---- operations left to a concrete factory --------------------------------------------------
 

@@ -14,6 +14,8 @@
 
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"
+#include "VORIWflCMMEditAggregateVariable.h"
+#include "VORIWflCMMEditArrayVariable.h"
 #include "VORIWflCMMEditFlowItemContainer.h"
 #include "VORIWflCMMAppData.h"
 #include "VORIWflCMMAppDataContainer.h"
@@ -60,6 +62,7 @@
 #include "VORIWflCMMViewData.h"
 #include "VORIWflCMMViewObject.h"
 #include "VORWflCMMRegistration.h"
+#include "doubles/VORTestFactoryDoubles.h"
 #include "doubles/VORTestFactoryStubs.h"
 
 // ---- classes registered with the library's statement ------------------------------------
@@ -124,6 +127,17 @@ DUNBaseUnknown_var LateTypeExtendedBy(const char* extension)
   DUNBaseUnknown_var late = DUNBaseUnknown_var::Adopt(new DUNObject("VORTestRegistryLateHolder"));
   if (DUNMetaClass* meta = fct_FindMetaObject(extension)) meta->SetExtensionOf(late->GetMetaObject());
   return late;
+}
+
+// The element view has no creation by name; the factory builds it.
+DUNBaseUnknown_var MakeArrayValueAsVariable()
+{
+  void* raw = nullptr;
+  DUNInstantiateComponent("VORWflCMMValue", IID_VORIWflCMMValue, &raw);
+  const DUNBaseUnknown_var value = DUNBaseUnknown_var::Adopt(static_cast<DUNBaseUnknown*>(raw));
+  DUNBaseUnknown_var view;
+  VORTestMake<VORTestConcreteFactory>()->CreateArrayValueAsVariable(value, view);
+  return view;
 }
 
 const RegistryRow kRows[] = {
@@ -197,6 +211,14 @@ const RegistryRow kRows[] = {
      .tie = {&IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMExtensionStreamReference},
     {.name = "VORWflCMMLimit", .base = "VORIWflCMMLimit", .tie = {&IID_VORIWflCMMParser},
      .boa = &IID_VORIWflCMMLimit, .publisher = true},
+    {.name = "VORWflCMMArrayVariable", .base = "VORIWflCMMEditVariable",
+     .tie = {&IID_VORIWflCMMEditArrayVariable, &IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMEditVariable,
+     .publisher = true},
+    {.name = "VORWflCMMAggregateVariable", .base = "VORIWflCMMEditVariable",
+     .tie = {&IID_VORIWflCMMEditAggregateVariable, &IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMEditVariable,
+     .publisher = true},
+    {.name = "VORWflCMMArrayValueAsVariable", .base = "VORIWflCMMVariable", .tie = {&IID_VORIWflCMMScalarVariable},
+     .boa = &IID_VORIWflCMMVariable, .make = &MakeArrayValueAsVariable},
     {.name = "VORWflCMMScalarVariable", .base = "VORIWflCMMEditVariable",
      .tie = {&IID_VORIWflCMMEditScalarVariable, &IID_VORIWflCMMParser}, .boa = &IID_VORIWflCMMEditVariable,
      .publisher = true},

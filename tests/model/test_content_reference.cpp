@@ -121,14 +121,13 @@ TEST(ContentReference, WritesAndReadsItsElement)
 
 // Variables of classes not registered yet: the factory's code, the
 // attributes read, no variable set.
-TEST(ContentReference, AVariableKindNotBuiltYetGivesTheFactoryCode)
+TEST(ContentReference, ReadsArrayAndAggregateVariables)
 {
   for (const char* tag : {"ArrayVariable", "AggregateVariable"})
   {
     VORIWflCMMEditContentReference_var reference = NewReference();
     VORTestParsed xml(std::string(R"(<ContentReference id="c" name="n" owned="true"><)") + tag + "/></ContentReference>");
-    EXPECT_EQ(static_cast<HRESULT>(0x80040154), VORIWflCMMParser_var(reference)->Read(VORTestHostFactory(), xml.root))
-        << tag;
+    EXPECT_EQ(S_OK, VORIWflCMMParser_var(reference)->Read(VORTestHostFactory(), xml.root)) << tag;
     DUNUnicodeString id;
     reference->GetId(id);
     EXPECT_EQ("c", id.str());
@@ -136,7 +135,7 @@ TEST(ContentReference, AVariableKindNotBuiltYetGivesTheFactoryCode)
     reference->IsOwned(owned);
     EXPECT_EQ(1, owned);
     VORIWflCMMVariable_var variable;
-    EXPECT_EQ(S_FALSE, reference->GetVariable(variable));
+    EXPECT_EQ(S_OK, reference->GetVariable(variable)) << tag;
   }
 }
 

@@ -144,8 +144,9 @@ const BadCase kBadCases[] = {
      E_FAIL},
     {"unpreparableLimitWithValue",
      R"(<Parameter id="X" name="q" type="Real"><Limit type="range">junk</Limit><Value>1</Value></Parameter>)", E_FAIL},
-    {"aggregate", R"(<Parameter id="X" name="q" type="Aggregate"/>)", static_cast<HRESULT>(0x80040154)},
-    {"array", R"(<Parameter id="X" name="q" type="Real" valuetype="array"/>)", static_cast<HRESULT>(0x80040154)},
+    {"aggregateMemberFails",
+     R"(<Parameter id="X" name="q" type="Aggregate"><Parameter name="a"/><Parameter name="b"><AppData key=""/></Parameter></Parameter>)",
+     E_FAIL},
     {"extensionConfigValue", R"(<Parameter id="X" name="q"><Value><ExtensionConfig/></Value></Parameter>)",
      E_NOTIMPL},
 };

@@ -169,8 +169,8 @@ TEST_F(PropertyXml, SetReadsItsPropertiesAndStopsAtTheFirstFailure)
 
   EXPECT_EQ(S_OK, VORTestRead(set, _factory.get(), VORTestSource("<Config/>")));
   const char* const bad =
-      R"(<Config><Properties><Property name="b"/><Property name="c" type="Aggregate"/></Properties></Config>)";
-  EXPECT_EQ(static_cast<HRESULT>(0x80040154), VORTestRead(set, _factory.get(), VORTestSource(bad)));
+      R"(<Config><Properties><Property name="b"/><Property name="c" type="Real"><Limit type="range">junk</Limit><Value>1</Value></Property></Properties></Config>)";
+  EXPECT_EQ(E_FAIL, VORTestRead(set, _factory.get(), VORTestSource(bad)));
   DUNListValVORIWflCMMProperty after;
   set->GetProperties(after);
   EXPECT_TRUE(after == list);

@@ -5,7 +5,8 @@
 // its owner (a parameter, a property, later a nested parameter of an
 // aggregate), and what parameters and properties hold alike.
 //
-// Reading, from the owner's element:
+// Reading, from the owner's element (a nested "Parameter" of an aggregate
+// is read the same way, into a member of the aggregate):
 //   VORWflCMMOwnerChildren children;
 //   VORWflCMMVariableContents::FindChildren(element, children);
 //   VORIWflCMMVariable_var variable;
@@ -19,11 +20,21 @@
 //   ... the owner's "Description" ...
 //   hr = VORWflCMMVariableContents::WriteChildren(document, element, variable);
 //
-// Only scalar variables have contents for now: an array or aggregate
-// variable answers 0x80004001 to CheckWritable and Read.
-//
 // A single child is the first direct child with its tag; later ones are
-// ignored. "AppData" and "ViewData" are the direct children of that tag.
+// ignored. Lists ("Expression" and "Value" of an array, "Parameter" of an
+// aggregate, "AppData", "ViewData") are the direct children of that tag, so
+// what a nested element holds is read once, by its own level.
+//
+// An array's values keep their index texts as written; the dimension text
+// grows to cover the indices that parse (each part at most 2147483646): as
+// many dimensions as the longer of the declared text and the longest index,
+// each as large as its declared size (missing: 0) and the largest index
+// plus one. A declared text that does not parse is kept as it is, and so is
+// one that already covers every index.
+//
+// An aggregate's members are nested "Parameter" elements: "id" empty,
+// "name", "mode" when not 3, then the member's own contents. Each aggregate
+// read or written opens a level of the model-wide nesting count.
 
 #include <vector>
 
@@ -45,6 +56,9 @@ struct VORWflCMMOwnerChildren
   DUNIDOMElement_var limit;
   DUNIDOMElement_var expression;
   DUNIDOMElement_var value;
+  std::vector<DUNIDOMElement_var> expressions;
+  std::vector<DUNIDOMElement_var> values;
+  std::vector<DUNIDOMElement_var> parameters;
   std::vector<DUNIDOMElement_var> appData;
   std::vector<DUNIDOMElement_var> viewData;
 };
@@ -58,6 +72,9 @@ public:
   static HRESULT FindChildren(DUNIDOMElement* element, VORWflCMMOwnerChildren& children);
   // The first direct child element named `tag`, or null.
   static DUNIDOMElement_var FirstChild(DUNIDOMElement* element, const DUNUnicodeString& tag);
+  // Every direct child element named `tag`, in document order.
+  static HRESULT Children(DUNIDOMElement* element, const DUNUnicodeString& tag,
+                          std::vector<DUNIDOMElement_var>& children);
 
   // The catalogue's decoding of a "type" text (StringToEnum); an unknown
   // text is reported and read as String.
@@ -70,9 +87,8 @@ public:
   static HRESULT CreateVariable(VORIWflCMMFactory* factory, DUNIDOMElement* element, VORIWflCMMVariable_var& variable);
 
   // Reads the contents into `variable`, whose parent is already the owner:
-  // the name, "type" and "subtype", the "Limit", "Expression" and "Value"
-  // children, then the application and view data. The first failure is
-  // returned.
+  // the name, the attributes and children of its kind, then the
+  // application and view data. The first failure is returned.
   static HRESULT Read(VORIWflCMMFactory* factory, DUNIDOMElement* element, const VORWflCMMOwnerChildren& children,
                       const DUNUnicodeString& name, VORIWflCMMVariable* variable);
 
@@ -81,11 +97,30 @@ public:
   // SetValue. A value that is not installed is detached again.
   static HRESULT ReadValue(VORIWflCMMFactory* factory, DUNIDOMElement* valueElement, DUNBaseUnknown* variable);
 
-  // S_OK for none or a scalar variable, else 0x80004001.
+  // Reads each "Value" element into a new value of the kind the element
+  // and the array's data type ask for, parented to `array` while it reads,
+  // and appends it to `values`. On failure the values made are detached
+  // again and the failure is returned.
+  static HRESULT ReadArrayValues(VORIWflCMMFactory* factory, const std::vector<DUNIDOMElement_var>& elements,
+                                 DUNBaseUnknown* array, VORIWflCMMValue::DataType type, DUNListValVORIWflCMMValue& values);
+  // Sets the parent of each value to null.
+  static void DetachValues(const DUNListValVORIWflCMMValue& values, DUNBaseUnknown* array);
+  // The dimension text that covers the values' indices (see above); false
+  // when `declared` stays.
+  static bool AdjustDimensions(const DUNUnicodeString& declared, const DUNListValVORIWflCMMValue& values,
+                               DUNUnicodeString& adjusted);
+  // One "Value" child per value, in list order.
+  static HRESULT WriteArrayValues(DUNIDOMDocument* document, DUNIDOMElement_var& element,
+                                  const DUNListValVORIWflCMMValue& values);
+
+  // S_OK for none or a variable of the three kinds, else E_NOINTERFACE.
   static HRESULT CheckWritable(VORIWflCMMVariable* variable);
-  // "type" when not String, "subtype" when not empty.
+  // Scalar: "type" when not String, "subtype" when not empty. Array: the
+  // same, "arraydim" when not empty, "sizable" = "false" when not sizable,
+  // "valuetype". Aggregate: "type" = Aggregate.
   static HRESULT WriteAttributes(DUNIDOMElement_var& element, VORIWflCMMVariable* variable);
-  // The "Limit", "Expression" and "Value" children and the application data.
+  // The "Limit", "Expression" and "Value" children, the application data,
+  // and an aggregate's members.
   static HRESULT WriteChildren(DUNIDOMDocument* document, DUNIDOMElement_var& element, VORIWflCMMVariable* variable);
 
   // A new element `tag`, filled by the object's parser, then appended.

@@ -118,10 +118,9 @@ public:
   // platform answered, null included, and the platform's result is returned.
   HRESULT CreateModelReference(DUNBaseUnknown_var& object) override;
 
-  // An array element seen as a scalar variable. 0x80070057 when `value` is
-  // null or offers no VORIWflCMMValue, 0x8007000E when the object cannot be
-  // allocated. The class is not available yet: after the argument checks the
-  // answer is 0x80004001.
+  // An array element seen as a scalar variable (VORWflCMMArrayValueAsVariable,
+  // built directly). 0x80070057 when `value` is null or offers no
+  // VORIWflCMMValue, 0x8007000E when the object cannot be allocated.
   HRESULT CreateArrayValueAsVariable(DUNBaseUnknown* value, DUNBaseUnknown_var& object) override;
 
   // 0x80004001 here, like the ten above.

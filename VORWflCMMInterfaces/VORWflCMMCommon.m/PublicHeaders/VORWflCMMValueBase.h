@@ -54,6 +54,13 @@ public:
   // WriteValue. E_INVALIDARG for a null argument; the first failure is returned.
   HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element);
 
+  // For the library's holders of many values: the parent link replaced
+  // without a lock check of its own, when the holder's check already
+  // answered for this value (it was unowned or the holder's).
+  void LinkParent(DUNBaseUnknown* parent) { _parent.Set(parent); }
+  // Whether the value is unowned or owned by `holder` (by identity).
+  bool IsUnownedOr(DUNBaseUnknown* holder) const { return !_parent.Get() || _parent.Is(holder); }
+
 protected:
   VORWflCMMValueBase() = default;
 

@@ -6,6 +6,7 @@
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMEnumConversions.h"
 #include "VORWflCMMExpressionChangeEvent.h"
+#include "VORWflCMMIndexChanges.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
@@ -67,6 +68,7 @@ HRESULT VORWflCMMExpression::SetIndex(const DUNUnicodeString& index)
                               [&](States& states) -> HRESULT {
                                 states.Record(&State::index, _index, index);
                                 _index = index;
+                                VORWflCMMIndexChanges::Bump();
                                 return S_OK;
                               });
 }
@@ -100,8 +102,11 @@ HRESULT VORWflCMMExpression::Read(VORIWflCMMFactory* factory, DUNIDOMElement* el
     HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_SYNTAX, syntaxText);
     if (FAILED(hr)) return hr;
     StringToEnum(syntaxText, _syntax);
-    hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_INDEX, _index);
+    DUNUnicodeString index;
+    hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_INDEX, index);
     if (FAILED(hr)) return hr;
+    if (!(index == _index)) VORWflCMMIndexChanges::Bump();
+    _index = std::move(index);
     DUNUnicodeString text;
     hr = VORWflCMMXMLUtils::GetTextContent(element, text);
     if (SUCCEEDED(hr)) _expression = std::move(text);

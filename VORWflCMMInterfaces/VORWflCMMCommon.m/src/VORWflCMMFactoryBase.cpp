@@ -31,8 +31,10 @@
 #include "VORIWflCMMValue.h"
 #include "VORIWflCMMViewData.h"
 #include "VORIWflCMMWorkflow.h"
+#include "VORWflCMMArrayValueAsVariable.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMEnumConversions.h"
+#include "VORWflCMMModelHelpers.h"
 
 namespace
 {
@@ -317,12 +319,14 @@ HRESULT VORWflCMMFactoryBase::CreateModelReference(DUNBaseUnknown_var& object)
   return hr;
 }
 
-HRESULT VORWflCMMFactoryBase::CreateArrayValueAsVariable(DUNBaseUnknown* value, DUNBaseUnknown_var&)
+HRESULT VORWflCMMFactoryBase::CreateArrayValueAsVariable(DUNBaseUnknown* value, DUNBaseUnknown_var& object)
 {
   VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateArrayValueAsVariable");
   VORIWflCMMValue_var element = value;
   if (!element) return E_INVALIDARG;
-  // VORWflCMMArrayValueAsVariable is built here directly (it has no creation
-  // by name) once it exists; a failed allocation is then E_OUTOFMEMORY.
-  return E_NOTIMPL;
+  // Built here directly: the view has no creation by name.
+  const DUNVar<VORWflCMMArrayValueAsVariable> view = VORWflCMMNew<VORWflCMMArrayValueAsVariable>(element.get());
+  if (!view) return E_OUTOFMEMORY;
+  object = view;
+  return S_OK;
 }

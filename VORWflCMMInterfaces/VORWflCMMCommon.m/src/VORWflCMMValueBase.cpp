@@ -2,6 +2,7 @@
 
 #include "DUNXMLInterfaces.h"
 #include "VORWflCMMEditSequence.h"
+#include "VORWflCMMIndexChanges.h"
 #include "VORWflCMMValueChangeEvent.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
@@ -46,6 +47,7 @@ HRESULT VORWflCMMValueBase::SetIndex(const DUNUnicodeString& index)
                               [&](States& states) -> HRESULT {
                                 states.Record(&State::index, _usIndex, index);
                                 _usIndex = index;
+                                VORWflCMMIndexChanges::Bump();
                                 return S_OK;
                               });
 }
@@ -109,6 +111,7 @@ HRESULT VORWflCMMValueBase::Read(VORIWflCMMFactory* factory, DUNIDOMElement* ele
     DUNUnicodeString text;
     HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_INDEX, text);
     if (FAILED(hr)) return hr;
+    if (!(text == _usIndex)) VORWflCMMIndexChanges::Bump();
     _usIndex = std::move(text);
 
     text = DUNUnicodeString();

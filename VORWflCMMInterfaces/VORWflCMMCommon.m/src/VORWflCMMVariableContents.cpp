@@ -2,13 +2,18 @@
 
 #include <utility>
 
+#include "VORIWflCMMAggregateVariable.h"
 #include "VORIWflCMMAppData.h"
+#include "VORIWflCMMArrayVariable.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMScalarVariable.h"
 #include "VORWflCMMEnumConversions.h"
+#include "VORWflCMMNesting.h"
 #include "VORWflCMMReadReport.h"
+#include "VORWflCMMSlice.h"
+#include "VORWflCMMValueBase.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
@@ -95,13 +100,21 @@ HRESULT VORWflCMMVariableContents::FindChildren(DUNIDOMElement* element, VORWflC
         if (!slot) slot = node;
       };
       if (tag == Defs::ELEMNAME_VALUE)
+      {
         first(children.value);
+        children.values.emplace_back(node);
+      }
       else if (tag == Defs::ELEMNAME_LIMIT)
         first(children.limit);
       else if (tag == Defs::ELEMNAME_DESCRIPTION)
         first(children.description);
       else if (tag == Defs::ELEMNAME_EXPRESSION)
+      {
         first(children.expression);
+        children.expressions.emplace_back(node);
+      }
+      else if (tag == Defs::ELEMNAME_PARAMETER)
+        children.parameters.emplace_back(node);
       else if (tag == Defs::ELEMNAME_DISPLAYNAME)
         first(children.displayName);
       else if (tag == Defs::ELEMNAME_SHORTDESCRIPTION)
@@ -138,6 +151,27 @@ DUNIDOMElement_var VORWflCMMVariableContents::FirstChild(DUNIDOMElement* element
     node = std::move(next);
   }
   return nullptr;
+}
+
+HRESULT VORWflCMMVariableContents::Children(DUNIDOMElement* element, const DUNUnicodeString& tag,
+                                            std::vector<DUNIDOMElement_var>& children)
+{
+  if (!element) return E_INVALIDARG;
+  DUNIDOMNode_var node;
+  HRESULT hr = element->GetFirstChild(node);
+  if (FAILED(hr)) return hr;
+  DUNUnicodeString name;
+  while (node)
+  {
+    int type = 0;
+    if (SUCCEEDED(node->GetNodeType(type)) && type == kElementNode && SUCCEEDED(node->GetNodeName(name)) &&
+        name == tag)
+      children.emplace_back(node);
+    DUNIDOMNode_var next;
+    if (FAILED(hr = node->GetNextSibling(next))) return hr;
+    node = std::move(next);
+  }
+  return S_OK;
 }
 
 void VORWflCMMVariableContents::DecodeDataType(DUNIDOMElement* element, const DUNUnicodeString& text,
@@ -181,42 +215,52 @@ HRESULT VORWflCMMVariableContents::CreateVariable(VORIWflCMMFactory* factory, DU
   return variable ? S_OK : E_NOINTERFACE;
 }
 
-HRESULT VORWflCMMVariableContents::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element,
-                                        const VORWflCMMOwnerChildren& children, const DUNUnicodeString& name,
-                                        VORIWflCMMVariable* variable)
+namespace
+{
+// The "Limit" child: with text, a new limit owned by the variable while it
+// reads, installed by `install`.
+template <class Install>
+HRESULT ReadLimit(VORIWflCMMFactory* factory, DUNIDOMElement* limitElement, DUNBaseUnknown* self, Install&& install)
+{
+  if (!limitElement) return S_OK;
+  DUNUnicodeString text;
+  HRESULT hr = VORWflCMMXMLUtils::GetTextContent(DUNIDOMElement_var(limitElement), text);
+  if (FAILED(hr)) return hr;
+  if (text.IsEmpty()) return S_OK;
+  VORIWflCMMLimit_var limit;
+  if (FAILED(hr = ReadMember(factory, &VORIWflCMMFactory::CreateLimit, limitElement, self, limit))) return hr;
+  hr = install(limit);
+  if (FAILED(hr))
+  {
+    (void)Parent(limit, nullptr);
+    VORWflCMMReadReport::Add(limitElement, hr, "the limit does not fit the variable");
+  }
+  return hr;
+}
+
+// The value class the element and the variable's data type ask for.
+CreateOperation ValueCreation(DUNIDOMElement* valueElement, VORIWflCMMValue::DataType type)
+{
+  if (HasChild(valueElement, VORWflCMMXMLDefs::ELEMNAME_EXTENSIONCONFIG))
+    return &VORIWflCMMFactory::CreateExtensionConfigValue;
+  if (type == VORIWflCMMValue::DataTypePLMObject) return &VORIWflCMMFactory::CreatePLMObjectValue;
+  return &VORIWflCMMFactory::CreateValue;
+}
+
+HRESULT ReadScalar(VORIWflCMMFactory* factory, DUNIDOMElement* element, const VORWflCMMOwnerChildren& children,
+                   VORIWflCMMScalarVariable* scalar, DUNBaseUnknown* self)
 {
   using Defs = VORWflCMMXMLDefs;
-  if (!factory || !element || !variable) return E_INVALIDARG;
-  const VORIWflCMMScalarVariable_var scalar = variable;
-  if (!scalar) return E_NOTIMPL;
-  DUNBaseUnknown* const self = variable->GetImpl(0);
-
-  HRESULT hr = variable->SetName(name);
-  if (FAILED(hr)) return hr;
-
   DUNUnicodeString text;
-  if (FAILED(hr = element->GetAttribute(Defs::ATTRNAME_DATATYPE, text))) return hr;
+  HRESULT hr = element->GetAttribute(Defs::ATTRNAME_DATATYPE, text);
+  if (FAILED(hr)) return hr;
   if (FAILED(hr = scalar->SetDataType(text))) return hr;
   text = DUNUnicodeString();
   if (FAILED(hr = element->GetAttribute(Defs::ATTRNAME_DATASUBTYPE, text))) return hr;
   if (FAILED(hr = scalar->SetSubType(text))) return hr;
 
-  if (children.limit)
-  {
-    if (FAILED(hr = VORWflCMMXMLUtils::GetTextContent(children.limit, text))) return hr;
-    if (!text.IsEmpty())
-    {
-      VORIWflCMMLimit_var limit;
-      if (FAILED(hr = ReadMember(factory, &VORIWflCMMFactory::CreateLimit, children.limit, self, limit))) return hr;
-      hr = scalar->SetLimit(limit);
-      if (FAILED(hr))
-      {
-        (void)Parent(limit, nullptr);
-        VORWflCMMReadReport::Add(children.limit, hr, "the limit does not fit the variable");
-        return hr;
-      }
-    }
-  }
+  hr = ReadLimit(factory, children.limit, self, [&](VORIWflCMMLimit_var& limit) { return scalar->SetLimit(limit); });
+  if (FAILED(hr)) return hr;
   if (children.expression)
   {
     VORIWflCMMExpression_var expression;
@@ -224,7 +268,132 @@ HRESULT VORWflCMMVariableContents::Read(VORIWflCMMFactory* factory, DUNIDOMEleme
     if (FAILED(hr)) return hr;
     if (FAILED(hr = scalar->SetExpression(expression))) return hr;
   }
-  if (children.value && FAILED(hr = ReadValue(factory, children.value, self))) return hr;
+  if (children.value && FAILED(hr = VORWflCMMVariableContents::ReadValue(factory, children.value, self))) return hr;
+  return S_OK;
+}
+
+HRESULT ReadArray(VORIWflCMMFactory* factory, DUNIDOMElement* element, const VORWflCMMOwnerChildren& children,
+                  VORIWflCMMArrayVariable* array, DUNBaseUnknown* self)
+{
+  using Defs = VORWflCMMXMLDefs;
+  DUNUnicodeString text;
+  HRESULT hr = element->GetAttribute(Defs::ATTRNAME_DATATYPE, text);
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = array->SetDataType(text))) return hr;
+  text = DUNUnicodeString();
+  if (FAILED(hr = element->GetAttribute(Defs::ATTRNAME_DATASUBTYPE, text))) return hr;
+  if (FAILED(hr = array->SetSubType(text))) return hr;
+  text = DUNUnicodeString();
+  if (FAILED(hr = element->GetAttribute(Defs::ATTRNAME_DIMENSIONS, text))) return hr;
+  if (FAILED(hr = array->SetArrayDimension(text))) return hr;
+  text = DUNUnicodeString();
+  if (FAILED(hr = element->GetAttribute(Defs::ATTRNAME_SIZABLE, text))) return hr;
+  if (FAILED(hr = array->SetSizable(VORWflCMMXMLUtils::BooleanFromString(text, 1)))) return hr;
+
+  hr = ReadLimit(factory, children.limit, self, [&](VORIWflCMMLimit_var& limit) { return array->SetLimit(limit); });
+  if (FAILED(hr)) return hr;
+
+  DUNListValVORIWflCMMExpression expressions;
+  const auto detachExpressions = [&]() {
+    for (const VORIWflCMMExpression_var& expression : expressions) (void)Parent(expression, nullptr);
+  };
+  for (const DUNIDOMElement_var& child : children.expressions)
+  {
+    VORIWflCMMExpression_var expression;
+    hr = ReadMember(factory, &VORIWflCMMFactory::CreateExpression, child, self, expression);
+    if (FAILED(hr))
+    {
+      detachExpressions();
+      return hr;
+    }
+    expressions.Append(expression);
+  }
+  if (!expressions.IsEmpty() && FAILED(hr = array->SetExpressions(expressions)))
+  {
+    detachExpressions();
+    return hr;
+  }
+
+  VORIWflCMMValue::DataType type = VORIWflCMMValue::DataTypeString;
+  if (FAILED(hr = array->GetDataType(type))) return hr;
+  DUNListValVORIWflCMMValue values;
+  hr = VORWflCMMVariableContents::ReadArrayValues(factory, children.values, self, type, values);
+  if (FAILED(hr)) return hr;
+  DUNUnicodeString declared;
+  DUNUnicodeString adjusted;
+  if (FAILED(hr = array->GetArrayDimension(declared))) return hr;
+  if (VORWflCMMVariableContents::AdjustDimensions(declared, values, adjusted))
+    hr = array->SetArrayDimension(adjusted);
+  if (SUCCEEDED(hr) && !values.IsEmpty()) hr = array->SetValues(values);
+  if (FAILED(hr)) VORWflCMMVariableContents::DetachValues(values, self);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT ReadAggregate(VORIWflCMMFactory* factory, DUNIDOMElement* element, const VORWflCMMOwnerChildren& children,
+                      VORIWflCMMAggregateVariable* aggregate, DUNBaseUnknown* self)
+{
+  VORWflCMMNestingLevel level;
+  if (!level.Entered())
+  {
+    VORWflCMMReadReport::Add(element, E_FAIL, "nested deeper than 256 levels");
+    return E_FAIL;
+  }
+  DUNListValVORIWflCMMVariable members;
+  const auto detachMembers = [&]() {
+    for (const VORIWflCMMVariable_var& member : members) (void)Parent(member, nullptr);
+  };
+  for (const DUNIDOMElement_var& child : children.parameters)
+  {
+    VORIWflCMMVariable_var member;
+    HRESULT hr = VORWflCMMVariableContents::CreateVariable(factory, child, member);
+    if (SUCCEEDED(hr)) hr = Parent(member, self);
+    VORWflCMMOwnerChildren nested;
+    if (SUCCEEDED(hr)) hr = VORWflCMMVariableContents::FindChildren(child, nested);
+    DUNUnicodeString name;
+    if (SUCCEEDED(hr)) hr = child->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_NAME, name);
+    DUNUnicodeString text;
+    if (SUCCEEDED(hr)) hr = child->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_MODE, text);
+    if (SUCCEEDED(hr))
+    {
+      VORIWflCMMParameter::Mode mode = VORIWflCMMParameter::ModeLocal;
+      Decode(child, text, mode, "unknown mode, read as local");
+      hr = member->SetMode(mode);
+    }
+    if (SUCCEEDED(hr)) hr = VORWflCMMVariableContents::Read(factory, child, nested, name, member);
+    if (FAILED(hr))
+    {
+      if (member) (void)Parent(member, nullptr);
+      detachMembers();
+      return hr;
+    }
+    members.Append(member);
+  }
+  if (members.IsEmpty()) return S_OK;
+  const HRESULT hr = aggregate->SetVariables(members);
+  if (FAILED(hr)) detachMembers();
+  return FAILED(hr) ? hr : S_OK;
+}
+}  // namespace
+
+HRESULT VORWflCMMVariableContents::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element,
+                                        const VORWflCMMOwnerChildren& children, const DUNUnicodeString& name,
+                                        VORIWflCMMVariable* variable)
+{
+  if (!factory || !element || !variable) return E_INVALIDARG;
+  DUNBaseUnknown* const self = variable->GetImpl(0);
+
+  HRESULT hr = variable->SetName(name);
+  if (FAILED(hr)) return hr;
+
+  if (const VORIWflCMMScalarVariable_var scalar = variable)
+    hr = ReadScalar(factory, element, children, scalar, self);
+  else if (const VORIWflCMMArrayVariable_var array = variable)
+    hr = ReadArray(factory, element, children, array, self);
+  else if (const VORIWflCMMAggregateVariable_var aggregate = variable)
+    hr = ReadAggregate(factory, element, children, aggregate, self);
+  else
+    hr = E_NOINTERFACE;
+  if (FAILED(hr)) return hr;
 
   // Entries are installed only when some were read.
   DUNListValVORIWflCMMAppData entries;
@@ -249,6 +418,92 @@ HRESULT VORWflCMMVariableContents::Read(VORIWflCMMFactory* factory, DUNIDOMEleme
   return S_OK;
 }
 
+HRESULT VORWflCMMVariableContents::ReadArrayValues(VORIWflCMMFactory* factory,
+                                                   const std::vector<DUNIDOMElement_var>& elements,
+                                                   DUNBaseUnknown* array, VORIWflCMMValue::DataType type,
+                                                   DUNListValVORIWflCMMValue& values)
+{
+  if (!factory || !array) return E_INVALIDARG;
+  DUNListValVORIWflCMMValue read(static_cast<int>(elements.size()));
+  for (const DUNIDOMElement_var& element : elements)
+  {
+    const size_t mark = VORWflCMMReadReport::Mark();
+    DUNBaseUnknown_var made;
+    HRESULT hr = (factory->*ValueCreation(element, type))(made);
+    if (SUCCEEDED(hr) && !made) hr = E_FAIL;
+    VORIWflCMMValue_var value = made;
+    if (SUCCEEDED(hr) && !value) hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr))
+    {
+      // The library's values are read directly; a fresh value is unowned,
+      // so the array's lock check covers linking it.
+      if (auto* own = dynamic_cast<VORWflCMMValueBase*>(made->GetImpl(0)))
+      {
+        own->LinkParent(array);
+        hr = own->Read(factory, element);
+        if (FAILED(hr)) own->LinkParent(nullptr);
+      }
+      else
+      {
+        const VORIWflCMMParser_var parser = made;
+        hr = parser ? Parent(value, array) : E_NOINTERFACE;
+        if (SUCCEEDED(hr))
+        {
+          hr = parser->Read(factory, element);
+          if (FAILED(hr)) (void)Parent(value, nullptr);
+        }
+      }
+    }
+    if (FAILED(hr))
+    {
+      VORWflCMMReadReport::AddIfNoneSince(mark, element, hr);
+      DetachValues(read, array);
+      return hr;
+    }
+    read.Append(value);
+  }
+  values = read;
+  return S_OK;
+}
+
+void VORWflCMMVariableContents::DetachValues(const DUNListValVORIWflCMMValue& values, DUNBaseUnknown* array)
+{
+  for (const VORIWflCMMValue_var& value : values)
+  {
+    if (!value) continue;
+    auto* own = dynamic_cast<VORWflCMMValueBase*>(value->GetImpl(0));
+    if (own && own->IsUnownedOr(array))
+      own->LinkParent(nullptr);
+    else
+      (void)Parent(value, nullptr);
+  }
+}
+
+bool VORWflCMMVariableContents::AdjustDimensions(const DUNUnicodeString& declared,
+                                                 const DUNListValVORIWflCMMValue& values, DUNUnicodeString& adjusted)
+{
+  std::vector<int> declaredSizes;
+  if (!declared.IsEmpty() && FAILED(VORWflCMMSlice::Parse(declared, declaredSizes))) return false;
+  std::vector<int> sizes = declaredSizes;
+  std::vector<int> parts;
+  DUNUnicodeString index;
+  for (const VORIWflCMMValue_var& value : values)
+  {
+    index = DUNUnicodeString();
+    if (!value || FAILED(value->GetIndex(index)) || FAILED(VORWflCMMSlice::Parse(index, parts))) continue;
+    // A part of 2147483647 has no size to grow to.
+    bool counted = true;
+    for (const int part : parts) counted = counted && part < 2147483647;
+    if (!counted) continue;
+    if (parts.size() > sizes.size()) sizes.resize(parts.size(), 0);
+    for (size_t d = 0; d < parts.size(); ++d)
+      if (parts[d] + 1 > sizes[d]) sizes[d] = parts[d] + 1;
+  }
+  if (sizes.empty() || sizes == declaredSizes) return false;
+  adjusted = VORWflCMMSlice::Format(sizes);
+  return true;
+}
+
 HRESULT VORWflCMMVariableContents::ReadValue(VORIWflCMMFactory* factory, DUNIDOMElement* valueElement,
                                              DUNBaseUnknown* variable)
 {
@@ -257,11 +512,7 @@ HRESULT VORWflCMMVariableContents::ReadValue(VORIWflCMMFactory* factory, DUNIDOM
   VORIWflCMMValue::DataType type = VORIWflCMMValue::DataTypeString;
   HRESULT hr = scalar->GetDataType(type);
   if (FAILED(hr)) return hr;
-  CreateOperation create = &VORIWflCMMFactory::CreateValue;
-  if (HasChild(valueElement, VORWflCMMXMLDefs::ELEMNAME_EXTENSIONCONFIG))
-    create = &VORIWflCMMFactory::CreateExtensionConfigValue;
-  else if (type == VORIWflCMMValue::DataTypePLMObject)
-    create = &VORIWflCMMFactory::CreatePLMObjectValue;
+  const CreateOperation create = ValueCreation(valueElement, type);
 
   // The value reads as the variable's, so numbers take the user's form.
   VORIWflCMMValue_var value;
@@ -292,17 +543,19 @@ HRESULT VORWflCMMVariableContents::ReadValue(VORIWflCMMFactory* factory, DUNIDOM
 
 HRESULT VORWflCMMVariableContents::CheckWritable(VORIWflCMMVariable* variable)
 {
-  if (!variable) return S_OK;
-  return VORIWflCMMScalarVariable_var(variable) ? S_OK : E_NOTIMPL;
+  if (!variable || VORIWflCMMScalarVariable_var(variable) || VORIWflCMMArrayVariable_var(variable) ||
+      VORIWflCMMAggregateVariable_var(variable))
+    return S_OK;
+  return E_NOINTERFACE;
 }
 
-HRESULT VORWflCMMVariableContents::WriteAttributes(DUNIDOMElement_var& element, VORIWflCMMVariable* variable)
+namespace
 {
-  const VORIWflCMMScalarVariable_var scalar = variable;
-  if (!variable) return S_OK;
-  if (!scalar) return E_NOTIMPL;
+template <class V>
+HRESULT WriteTypeAndSubType(DUNIDOMElement_var& element, V& variable)
+{
   VORIWflCMMValue::DataType type = VORIWflCMMValue::DataTypeString;
-  HRESULT hr = scalar->GetDataType(type);
+  HRESULT hr = variable.GetDataType(type);
   if (FAILED(hr)) return hr;
   DUNUnicodeString text;
   if (type != VORIWflCMMValue::DataTypeString)
@@ -310,36 +563,155 @@ HRESULT VORWflCMMVariableContents::WriteAttributes(DUNIDOMElement_var& element, 
     EnumToXMLString(type, text);
     if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_DATATYPE, text))) return hr;
   }
-  if (FAILED(hr = scalar->GetSubType(text))) return hr;
+  if (FAILED(hr = variable.GetSubType(text))) return hr;
   if (!text.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_DATASUBTYPE, text))) return hr;
   return S_OK;
+}
+
+HRESULT WriteArrayAttributes(DUNIDOMElement_var& element, VORIWflCMMArrayVariable& array)
+{
+  using Defs = VORWflCMMXMLDefs;
+  HRESULT hr = WriteTypeAndSubType(element, array);
+  if (FAILED(hr)) return hr;
+  DUNUnicodeString text;
+  if (FAILED(hr = array.GetArrayDimension(text))) return hr;
+  if (!text.IsEmpty() && FAILED(hr = element->SetAttribute(Defs::ATTRNAME_DIMENSIONS, text))) return hr;
+  boolean sizable = 1;
+  if (FAILED(hr = array.IsSizable(sizable))) return hr;
+  if (!sizable && FAILED(hr = element->SetAttribute(Defs::ATTRNAME_SIZABLE, "false"))) return hr;
+  EnumToXMLString(VORIWflCMMVariable::ValueTypeArray, text);
+  return element->SetAttribute(Defs::ATTRNAME_VALUETYPE, text);
+}
+
+HRESULT WriteArrayChildren(DUNIDOMDocument* document, DUNIDOMElement_var& element, VORIWflCMMArrayVariable& array)
+{
+  using Defs = VORWflCMMXMLDefs;
+  VORIWflCMMLimit_var limit;
+  HRESULT hr = array.GetLimit(limit);
+  if (FAILED(hr)) return hr;
+  if (limit && FAILED(hr = VORWflCMMVariableContents::WriteChild(document, element, Defs::ELEMNAME_LIMIT, limit)))
+    return hr;
+  DUNListValVORIWflCMMExpression expressions;
+  if (FAILED(hr = array.GetExpressions(expressions))) return hr;
+  for (const VORIWflCMMExpression_var& expression : expressions)
+    if (expression &&
+        FAILED(hr = VORWflCMMVariableContents::WriteChild(document, element, Defs::ELEMNAME_EXPRESSION, expression)))
+      return hr;
+  DUNListValVORIWflCMMValue values;
+  if (FAILED(hr = array.GetValues(values))) return hr;
+  return VORWflCMMVariableContents::WriteArrayValues(document, element, values);
+}
+
+// One "Parameter" per member: "id" empty, "name", "mode" when not 3, then
+// the member's contents.
+HRESULT WriteMembers(DUNIDOMDocument* document, DUNIDOMElement_var& element, VORIWflCMMAggregateVariable& aggregate)
+{
+  using Defs = VORWflCMMXMLDefs;
+  VORWflCMMNestingLevel level;
+  if (!level.Entered()) return E_FAIL;
+  DUNListValVORIWflCMMVariable members;
+  HRESULT hr = aggregate.GetVariables(members);
+  if (FAILED(hr)) return hr;
+  for (const VORIWflCMMVariable_var& member : members)
+  {
+    if (!member) continue;
+    if (FAILED(hr = VORWflCMMVariableContents::CheckWritable(member))) return hr;
+    DUNIDOMElement_var child;
+    if (FAILED(hr = document->CreateElement(Defs::ELEMNAME_PARAMETER, child))) return hr;
+    if (!child) return E_FAIL;
+    DUNUnicodeString text;
+    if (FAILED(hr = child->SetAttribute(Defs::ATTRNAME_ID, text))) return hr;
+    if (FAILED(hr = member->GetName(text))) return hr;
+    if (FAILED(hr = child->SetAttribute(Defs::ATTRNAME_NAME, text))) return hr;
+    VORIWflCMMParameter::Mode mode = VORIWflCMMParameter::ModeLocal;
+    if (FAILED(hr = member->GetMode(mode))) return hr;
+    if (mode != VORIWflCMMParameter::ModeLocal)
+    {
+      EnumToXMLString(mode, text);
+      if (FAILED(hr = child->SetAttribute(Defs::ATTRNAME_MODE, text))) return hr;
+    }
+    if (FAILED(hr = VORWflCMMVariableContents::WriteAttributes(child, member))) return hr;
+    if (FAILED(hr = VORWflCMMVariableContents::WriteChildren(document, child, member))) return hr;
+    if (FAILED(hr = element->AppendChild(child))) return hr;
+  }
+  return S_OK;
+}
+}  // namespace
+
+HRESULT VORWflCMMVariableContents::WriteAttributes(DUNIDOMElement_var& element, VORIWflCMMVariable* variable)
+{
+  if (!variable) return S_OK;
+  if (const VORIWflCMMScalarVariable_var scalar = variable) return WriteTypeAndSubType(element, *scalar);
+  if (const VORIWflCMMArrayVariable_var array = variable) return WriteArrayAttributes(element, *array);
+  if (VORIWflCMMAggregateVariable_var(variable))
+  {
+    DUNUnicodeString text;
+    EnumToXMLString(VORIWflCMMValue::DataTypeAggregate, text);
+    return element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_DATATYPE, text);
+  }
+  return E_NOINTERFACE;
 }
 
 HRESULT VORWflCMMVariableContents::WriteChildren(DUNIDOMDocument* document, DUNIDOMElement_var& element,
                                                  VORIWflCMMVariable* variable)
 {
   using Defs = VORWflCMMXMLDefs;
-  const VORIWflCMMScalarVariable_var scalar = variable;
   if (!variable) return S_OK;
-  if (!scalar) return E_NOTIMPL;
-  VORIWflCMMLimit_var limit;
-  HRESULT hr = scalar->GetLimit(limit);
-  if (FAILED(hr)) return hr;
-  if (limit && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_LIMIT, limit))) return hr;
-  VORIWflCMMExpression_var expression;
-  if (FAILED(hr = scalar->GetExpression(expression))) return hr;
-  if (expression && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_EXPRESSION, expression))) return hr;
-  VORIWflCMMValue_var value;
-  if (FAILED(hr = scalar->GetValue(value))) return hr;
-  if (value && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_VALUE, value))) return hr;
+  HRESULT hr = S_OK;
+  const VORIWflCMMAggregateVariable_var aggregate = variable;
+  if (const VORIWflCMMScalarVariable_var scalar = variable)
+  {
+    VORIWflCMMLimit_var limit;
+    if (FAILED(hr = scalar->GetLimit(limit))) return hr;
+    if (limit && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_LIMIT, limit))) return hr;
+    VORIWflCMMExpression_var expression;
+    if (FAILED(hr = scalar->GetExpression(expression))) return hr;
+    if (expression && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_EXPRESSION, expression))) return hr;
+    VORIWflCMMValue_var value;
+    if (FAILED(hr = scalar->GetValue(value))) return hr;
+    if (value && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_VALUE, value))) return hr;
+  }
+  else if (const VORIWflCMMArrayVariable_var array = variable)
+  {
+    if (FAILED(hr = WriteArrayChildren(document, element, *array))) return hr;
+  }
+  else if (!aggregate)
+  {
+    return E_NOINTERFACE;
+  }
 
-  // No container: nothing to write.
+  // No container: no entries to write.
   DUNListValVORIWflCMMAppData entries;
   hr = variable->GetAppData(entries);
-  if (hr == E_NOINTERFACE) return S_OK;
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr) && hr != E_NOINTERFACE) return hr;
   for (const VORIWflCMMAppData_var& entry : entries)
     if (entry && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_APPDATA, entry))) return hr;
+  return aggregate ? WriteMembers(document, element, *aggregate) : S_OK;
+}
+
+HRESULT VORWflCMMVariableContents::WriteArrayValues(DUNIDOMDocument* document, DUNIDOMElement_var& element,
+                                                    const DUNListValVORIWflCMMValue& values)
+{
+  for (const VORIWflCMMValue_var& value : values)
+  {
+    if (!value) continue;
+    DUNIDOMElement_var child;
+    HRESULT hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_VALUE, child);
+    if (FAILED(hr)) return hr;
+    if (!child) return E_FAIL;
+    // The library's values are written directly, without their adapter.
+    if (auto* own = dynamic_cast<VORWflCMMValueBase*>(value->GetImpl(0)))
+    {
+      hr = own->Write(document, child);
+    }
+    else
+    {
+      const VORIWflCMMParser_var parser = value;
+      hr = parser ? parser->Write(document, child) : E_NOINTERFACE;
+    }
+    if (FAILED(hr)) return hr;
+    if (FAILED(hr = element->AppendChild(child))) return hr;
+  }
   return S_OK;
 }
 
