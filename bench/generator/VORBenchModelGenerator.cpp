@@ -238,7 +238,7 @@ std::string VORBenchGenerateModel(const VORBenchModelOptions& options)
 bool VORBenchParseModelOptions(int argc, const char* const* argv, VORBenchModelOptions& options,
                                std::string& output, std::string& error)
 {
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; i += 2)
   {
     const std::string flag = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -269,7 +269,6 @@ bool VORBenchParseModelOptions(int argc, const char* const* argv, VORBenchModelO
       error = value ? "bad value for " + flag + ": " + value : "missing value for " + flag;
       return false;
     }
-    ++i;
   }
   return true;
 }
