@@ -68,6 +68,7 @@ public:
   HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element);
 
   VORWflCMMFlowIndex& GetFlowIndex() override { return _index; }
+  const DUNListValVORIWflCMMFlowItem& GetIndexedChildren() const override { return _children; }
 
 private:
   HRESULT ReadChildren(VORIWflCMMFactory* factory, DUNIDOMElement* element, VORIWflCMMWorkflow* workflow,

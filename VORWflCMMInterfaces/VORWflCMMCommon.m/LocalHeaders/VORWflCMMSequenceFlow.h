@@ -8,6 +8,8 @@
 // interface); an adapter serves VORIWflCMMParser. Container and ends are
 // weak, the condition strong. The accessors neither trace, nor ask the
 // process lock, nor fire events: the containers that add and remove flows do.
+// An end change is reported to the container's flow index, so that neighbour
+// queries answer without scanning.
 //
 // Read resolves the ends among the children of the flow's container, so the
 // container adds the flow before it reads. An end id equal to the id of the
@@ -53,6 +55,7 @@ public:
 
 private:
   HRESULT FindEnd(DUNBaseUnknown* container, const DUNUnicodeString& id, VORIWflCMMFlowItem_var& end) const;
+  void SetEnd(DUNWeakVar<VORIWflCMMFlowItem>& end, VORIWflCMMFlowItem* item);
 
   VORWflCMMParentLink _parent;
   DUNWeakVar<VORIWflCMMFlowItem> _from;

@@ -11,7 +11,7 @@
 // lock and fire VORWflCMMStepChangeEvent (kinds 1 name, 2 description, 3 step
 // configuration, 4 execution configuration); the attribute editors fire no
 // event but tell the activity that owns the step's workflow (SetModified).
-// Initialize reports the id change to the containers' indexes.
+// Initialize reports the id change to the containers' indexes and the workflow.
 //
 // Keys of free-form attributes are XML names not beginning with "xmlns"; a
 // key among the class's own attribute names is kept but never written.

@@ -17,19 +17,18 @@
 // that cannot be read is dropped and reported, and the read answers 1.
 //
 // Container edits check the workflow's process lock and fire
-// VORWflCMMFlowItemContainerChangeEvent. "Already held" answers in constant
-// time (identity sets beside the lists).
+// VORWflCMMFlowItemContainerChangeEvent. "Already held", children by id and
+// neighbour queries answer from the flow index a process step keeps too.
 
-#include <unordered_set>
 #include <vector>
 
 #include "VORIWflCMMDataFlow.h"
 #include "VORIWflCMMEditFlowItemContainer.h"
 #include "VORIWflCMMSequenceFlow.h"
-#include "VORWflCMMChildIds.h"
+#include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMWorkflow.h"
 
-class VORWflCMMWorkflowPhysical : public VORWflCMMWorkflow
+class VORWflCMMWorkflowPhysical : public VORWflCMMWorkflow, public VORWflCMMFlowIndexHolder
 {
   DUNDeclareClass
 public:
@@ -67,12 +66,15 @@ public:
   HRESULT Read(VORIWflCMMFactory* factory, DUNIDOMElement* element) override;
   HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element) override;
 
+  VORWflCMMFlowIndex& GetFlowIndex() override { return _index; }
+  const DUNListValVORIWflCMMFlowItem& GetIndexedChildren() const override { return _children; }
+
 private:
   struct Undo;
 
   bool IsSelfOrAbove(DUNBaseUnknown* object);
-  bool HoldsChild(DUNBaseUnknown* item) const { return item && _childSet.count(item->GetImpl(0)) != 0; }
-  bool HoldsFlow(DUNBaseUnknown* flow) const { return flow && _flowSet.count(flow->GetImpl(0)) != 0; }
+  bool HoldsChild(DUNBaseUnknown* item) const { return _index.HoldsChild(item); }
+  bool HoldsFlow(DUNBaseUnknown* flow) const { return _index.HoldsFlow(flow); }
   HRESULT ReplaceChildren(const DUNListValVORIWflCMMFlowItem& children, bool checkLock);
   HRESULT DropFlow(const VORIWflCMMSequenceFlow_var& flow, bool checkLock);
 
@@ -85,10 +87,7 @@ private:
   DUNWeakVar<VORIWflCMMFlowItem> _firstChild;
   DUNListValVORIWflCMMFlowItem _children;
   DUNListValVORIWflCMMSequenceFlow _flows;
-  std::unordered_set<const DUNBaseUnknown*> _childSet;
-  std::unordered_set<const DUNBaseUnknown*> _flowSet;
-  // The children by id while a read resolves flow ends.
-  VORWflCMMChildIds _childIds;
+  VORWflCMMFlowIndex _index;
 };
 
 #endif

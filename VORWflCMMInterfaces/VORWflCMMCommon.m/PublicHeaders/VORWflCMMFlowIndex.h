@@ -65,6 +65,9 @@ public:
 
   // The index of a container of this library, or null.
   static VORWflCMMFlowIndex* Of(DUNBaseUnknown* container);
+  // FindChild on the index of a container of this library; false (and null)
+  // when the container keeps none.
+  static bool FindChildOf(DUNBaseUnknown* container, const DUNUnicodeString& id, VORIWflCMMFlowItem_var& item);
 
 private:
   struct FlowEntry
@@ -103,6 +106,8 @@ class VORWflCMMFlowIndexHolder
 {
 public:
   virtual VORWflCMMFlowIndex& GetFlowIndex() = 0;
+  // The child list the index describes.
+  virtual const DUNListValVORIWflCMMFlowItem& GetIndexedChildren() const = 0;
 
 protected:
   ~VORWflCMMFlowIndexHolder() = default;

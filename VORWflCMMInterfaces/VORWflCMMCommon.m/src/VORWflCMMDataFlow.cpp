@@ -6,7 +6,7 @@
 #include "VORIWflCMMEditDataFlow.h"
 #include "VORIWflCMMObject.h"
 #include "VORIWflCMMWorkflow.h"
-#include "VORWflCMMChildIds.h"
+#include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMDataFlowSlice.h"
 #include "VORWflCMMReadReport.h"
@@ -33,16 +33,13 @@ DUNUnicodeString ParameterIdOf(VORIWflCMMParameter* parameter)
   return id;
 }
 
-// The first child of `container` with the id (the index a read publishes,
-// else a scan): S_OK, S_FALSE and null, or the failure of GetChildren.
+// The first child of `container` with the id (the container's flow index
+// when it keeps one, else a scan): S_OK, S_FALSE and null, or the failure of
+// GetChildren.
 HRESULT FindChild(VORIWflCMMFlowItemContainer* container, const DUNUnicodeString& id, VORIWflCMMFlowItem_var& item)
 {
   item = nullptr;
-  if (const VORWflCMMChildIds* ids = VORWflCMMChildIds::For(container->GetImpl(0)))
-  {
-    item = ids->Find(id);
-    return item ? S_OK : S_FALSE;
-  }
+  if (VORWflCMMFlowIndex::FindChildOf(container->GetImpl(0), id, item)) return item ? S_OK : S_FALSE;
   DUNListValVORIWflCMMFlowItem children;
   const HRESULT hr = container->GetChildren(children);
   if (FAILED(hr)) return hr;

@@ -67,6 +67,17 @@ VORWflCMMFlowIndex* VORWflCMMFlowIndex::Of(DUNBaseUnknown* container)
   return holder ? &holder->GetFlowIndex() : nullptr;
 }
 
+bool VORWflCMMFlowIndex::FindChildOf(DUNBaseUnknown* container, const DUNUnicodeString& id,
+                                     VORIWflCMMFlowItem_var& item)
+{
+  item = nullptr;
+  if (!container) return false;
+  auto* holder = dynamic_cast<VORWflCMMFlowIndexHolder*>(container->GetImpl(0));
+  if (!holder) return false;
+  holder->GetFlowIndex().FindChild(holder->GetIndexedChildren(), id, item);
+  return true;
+}
+
 void VORWflCMMFlowIndex::NoteFlowEndsChanged(DUNBaseUnknown* container, DUNBaseUnknown* flow)
 {
   if (VORWflCMMFlowIndex* index = Of(container)) index->Reindex(flow);

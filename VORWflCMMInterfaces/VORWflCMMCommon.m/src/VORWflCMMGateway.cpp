@@ -10,6 +10,7 @@
 #include "VORWflCMMGatewayChangeEvent.h"
 #include "VORWflCMMReadReport.h"
 #include "VORWflCMMRegistration.h"
+#include "VORWflCMMWorkflow.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
@@ -55,6 +56,7 @@ HRESULT VORWflCMMGateway::Initialize(const DUNUnicodeString& id)
   return VORWflCMMOperation("VORWflCMMGateway::Initialize", [&]() -> HRESULT {
     _id = id;
     VORWflCMMFlowIndex::NoteIdChange();
+    VORWflCMMWorkflow::FlowItemIdChanged(this);
     return S_OK;
   });
 }
@@ -301,6 +303,7 @@ HRESULT VORWflCMMGateway::Read(VORIWflCMMFactory* factory, DUNIDOMElement* eleme
     if (FAILED(hr)) return hr;
     _id = std::move(id);
     VORWflCMMFlowIndex::NoteIdChange();
+    VORWflCMMWorkflow::FlowItemIdChanged(this);
     _name = std::move(name);
     _description = std::move(description);
 

@@ -3,9 +3,9 @@
 #include "DUNGuard.h"
 #include "VORIWflCMMFlowItemContainer.h"
 #include "VORIWflCMMObject.h"
-#include "VORWflCMMChildIds.h"
 #include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMEnumConversions.h"
+#include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMReadReport.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLDefs.h"
@@ -16,6 +16,11 @@ VORWflCMMRegisterClass(VORWflCMMSequenceFlow, 1, VORIWflCMMEditSequenceFlow::Met
 
 namespace
 {
+[[maybe_unused]] const bool g_reports = [] {
+  VORWflCMMFlowIndex::DeclareReportingFlowClass(VORWflCMMSequenceFlow::MetaObject());
+  return true;
+}();
+
 DUNUnicodeString IdOf(VORIWflCMMFlowItem* item)
 {
   DUNUnicodeString id;
@@ -43,10 +48,19 @@ HRESULT VORWflCMMSequenceFlow::GetFromFlowItem(VORIWflCMMFlowItem_var& item)
   return S_OK;
 }
 
+void VORWflCMMSequenceFlow::SetEnd(DUNWeakVar<VORIWflCMMFlowItem>& end, VORIWflCMMFlowItem* item)
+{
+  end.Set(item);
+  DUNBaseUnknown_var parent = _parent.Get();
+  VORWflCMMFlowIndex::NoteFlowEndsChanged(parent.get(), this);
+}
+
 HRESULT VORWflCMMSequenceFlow::SetFromFlowItem(VORIWflCMMFlowItem_var& item)
 {
-  _from.Set(item.get());
-  return S_OK;
+  return DUNGuarded([&]() -> HRESULT {
+    SetEnd(_from, item.get());
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMSequenceFlow::GetToFlowItem(VORIWflCMMFlowItem_var& item)
@@ -57,8 +71,10 @@ HRESULT VORWflCMMSequenceFlow::GetToFlowItem(VORIWflCMMFlowItem_var& item)
 
 HRESULT VORWflCMMSequenceFlow::SetToFlowItem(VORIWflCMMFlowItem_var& item)
 {
-  _to.Set(item.get());
-  return S_OK;
+  return DUNGuarded([&]() -> HRESULT {
+    SetEnd(_to, item.get());
+    return S_OK;
+  });
 }
 
 HRESULT VORWflCMMSequenceFlow::GetExecutionMode(VORIWflCMMSequenceFlow::ExecutionMode& mode)
@@ -102,11 +118,7 @@ HRESULT VORWflCMMSequenceFlow::FindEnd(DUNBaseUnknown* container, const DUNUnico
 {
   end = nullptr;
   if (id.IsEmpty()) return S_FALSE;
-  if (const VORWflCMMChildIds* ids = VORWflCMMChildIds::For(container->GetImpl(0)))
-  {
-    end = ids->Find(id);
-  }
-  else
+  if (!VORWflCMMFlowIndex::FindChildOf(container, id, end))
   {
     VORIWflCMMFlowItemContainer_var children = container;
     DUNListValVORIWflCMMFlowItem list;
@@ -152,7 +164,7 @@ HRESULT VORWflCMMSequenceFlow::Read(VORIWflCMMFactory* factory, DUNIDOMElement* 
       VORWflCMMReadReport::Add(element, E_FAIL, "source names no flow item of the container");
       return E_FAIL;
     }
-    _from.Set(from.get());
+    SetEnd(_from, from.get());
 
     DUNUnicodeString toId;
     hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_TOFLOWITEMID, toId);
@@ -162,7 +174,7 @@ HRESULT VORWflCMMSequenceFlow::Read(VORIWflCMMFactory* factory, DUNIDOMElement* 
     if (FAILED(hr)) return hr;
     if (!to && !toId.IsEmpty())
       VORWflCMMReadReport::Add(element, S_FALSE, "target names no flow item of the container; left unset");
-    _to.Set(to.get());
+    SetEnd(_to, to.get());
 
     DUNIDOMNode_var expressionNode =
         VORWflCMMXMLUtils::FindChildWithTagName(DUNIDOMNode_var(element), VORWflCMMXMLDefs::ELEMNAME_SFEXPRESSION);

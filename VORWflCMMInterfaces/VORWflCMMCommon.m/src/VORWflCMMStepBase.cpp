@@ -6,6 +6,7 @@
 #include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMReadReport.h"
 #include "VORWflCMMStepChangeEvent.h"
+#include "VORWflCMMWorkflow.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
@@ -73,6 +74,7 @@ HRESULT VORWflCMMStepBase::Initialize(const DUNUnicodeString& id)
   return VORWflCMMOperation(nullptr, [&]() -> HRESULT {
     _id = id;
     VORWflCMMFlowIndex::NoteIdChange();
+    VORWflCMMWorkflow::FlowItemIdChanged(this);
     return S_OK;
   });
 }

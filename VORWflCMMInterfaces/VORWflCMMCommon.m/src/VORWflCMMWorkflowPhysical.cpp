@@ -1,5 +1,8 @@
 #include "VORWflCMMWorkflowPhysical.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "DUNGuard.h"
 #include "DUNIdentitySet.h"
 #include "VORIWflCMMEditObject.h"
@@ -110,13 +113,9 @@ HRESULT VORWflCMMWorkflowPhysical::ReplaceChildren(const DUNListValVORIWflCMMFlo
       [&](States& s) -> HRESULT {
         if (s.Before()) s.Before()->children = _children;
         _children = children;
-        _childSet.clear();
+        _index.ChildrenReplaced(_children);
         DUNBaseUnknown_var self(static_cast<DUNBaseUnknown*>(this));
-        for (const VORIWflCMMFlowItem_var& child : _children)
-        {
-          _childSet.insert(child->GetImpl(0));
-          child->SetParent(self);
-        }
+        for (const VORIWflCMMFlowItem_var& child : _children) child->SetParent(self);
         if (s.After()) s.After()->children = _children;
         return S_OK;
       });
@@ -143,7 +142,7 @@ HRESULT VORWflCMMWorkflowPhysical::AddChild(VORIWflCMMFlowItem_var& item)
         if (FAILED(hr)) return hr;
         if (s.Before()) s.Before()->children = _children;
         _children.Append(item);
-        _childSet.insert(item->GetImpl(0));
+        _index.ChildAdded(item);
         if (s.After()) s.After()->children = _children;
         s.SetMember(item.get());
         return S_OK;
@@ -170,7 +169,7 @@ HRESULT VORWflCMMWorkflowPhysical::RemoveChild(VORIWflCMMFlowItem_var& item)
         }
         if (s.Before()) s.Before()->children = _children;
         _children.RemoveValue(keep);
-        _childSet.erase(keep->GetImpl(0));
+        _index.ChildRemoved(keep);
         DUNBaseUnknown_var parent;
         keep->GetParent(parent);
         if (ParentIs(parent, this))
@@ -215,13 +214,9 @@ HRESULT VORWflCMMWorkflowPhysical::SetSequenceFlows(const DUNListValVORIWflCMMSe
       [&](States& s) -> HRESULT {
         if (s.Before()) s.Before()->sequenceFlows = _flows;
         _flows = flows;
-        _flowSet.clear();
         DUNBaseUnknown_var self(static_cast<DUNBaseUnknown*>(this));
-        for (const VORIWflCMMSequenceFlow_var& flow : _flows)
-        {
-          _flowSet.insert(flow->GetImpl(0));
-          flow->SetParent(self);
-        }
+        for (const VORIWflCMMSequenceFlow_var& flow : _flows) flow->SetParent(self);
+        _index.FlowsReplaced(_flows);
         if (s.After()) s.After()->sequenceFlows = _flows;
         return S_OK;
       });
@@ -242,7 +237,7 @@ HRESULT VORWflCMMWorkflowPhysical::AddSequenceFlow(VORIWflCMMSequenceFlow_var& f
         if (FAILED(hr)) return hr;
         if (s.Before()) s.Before()->sequenceFlows = _flows;
         _flows.Append(flow);
-        _flowSet.insert(flow->GetImpl(0));
+        _index.FlowAdded(flow);
         if (s.After()) s.After()->sequenceFlows = _flows;
         s.SetMember(flow.get());
         return S_OK;
@@ -263,7 +258,7 @@ HRESULT VORWflCMMWorkflowPhysical::DropFlow(const VORIWflCMMSequenceFlow_var& fl
       [&](States& s) -> HRESULT {
         if (s.Before()) s.Before()->sequenceFlows = _flows;
         _flows.RemoveValue(keep);
-        _flowSet.erase(keep->GetImpl(0));
+        _index.FlowRemoved(keep);
         DUNBaseUnknown_var parent;
         keep->GetParent(parent);
         if (ParentIs(parent, this))
@@ -341,12 +336,7 @@ HRESULT VORWflCMMWorkflowPhysical::ReadChildren(VORIWflCMMFactory* factory, DUNI
 {
   DUNIDOMNode_var childrenNode =
       VORWflCMMXMLUtils::FindChildWithTagName(DUNIDOMNode_var(element), VORWflCMMXMLDefs::ELEMNAME_CHILDREN);
-  _childIds.Clear();
-  if (!childrenNode)
-  {
-    for (const VORIWflCMMFlowItem_var& child : _children) _childIds.Add(IdOf(child), child);
-    return S_OK;
-  }
+  if (!childrenNode) return S_OK;
   DUNIDOMElement_var childrenElement = childrenNode;
   if (!childrenElement) return E_FAIL;
 
@@ -361,6 +351,7 @@ HRESULT VORWflCMMWorkflowPhysical::ReadChildren(VORIWflCMMFactory* factory, DUNI
   DUNListValVORIWflCMMFlowItem children = _children;
   const int n = nodes.Size();
   const int m = children.Size();
+  std::unordered_set<std::string> ids;
   if (m != 0 && n != m)
   {
     VORWflCMMReadReport::Add(childrenElement, E_UNEXPECTED, "FlowItem count differs from the children held");
@@ -400,7 +391,7 @@ HRESULT VORWflCMMWorkflowPhysical::ReadChildren(VORIWflCMMFactory* factory, DUNI
       return hr;
     }
     if (m == 0) children.Append(item);
-    if (!_childIds.Add(IdOf(item), item))
+    if (!ids.insert(IdOf(item).str()).second)
       VORWflCMMReadReport::Add(itemElement, S_FALSE, "duplicate id in its container; the first is used");
   }
   if (!children.IsEmpty())
@@ -421,8 +412,8 @@ HRESULT VORWflCMMWorkflowPhysical::ReadChildren(VORIWflCMMFactory* factory, DUNI
   if (!firstId.IsEmpty())
   {
     // Only an own child starts the flow: another container's would let the walk loop.
-    VORIWflCMMFlowItem_var first(_childIds.Find(firstId));
-    if (first)
+    VORIWflCMMFlowItem_var first;
+    if (_index.FindChild(_children, firstId, first) == S_OK)
       (void)SetFirstChild(first);
     else
       VORWflCMMReadReport::Add(element, S_FALSE, "firstChildID names no child; left unset");
@@ -444,7 +435,6 @@ HRESULT VORWflCMMWorkflowPhysical::ReadFlows(VORIWflCMMFactory* factory, DUNIDOM
   int length = 0;
   nodes->GetLength(length);
 
-  VORWflCMMChildIds::Scope scope(GetImpl(0), _childIds);
   bool dropped = false;
   for (int k = 0; k < length; ++k)
   {
@@ -493,7 +483,6 @@ HRESULT VORWflCMMWorkflowPhysical::Read(VORIWflCMMFactory* factory, DUNIDOMEleme
     HRESULT hr = ReadChildren(factory, element, undo);
     HRESULT flows = S_OK;
     if (SUCCEEDED(hr)) hr = flows = ReadFlows(factory, element, undo);
-    _childIds.Clear();
     if (SUCCEEDED(hr)) hr = VORWflCMMWorkflow::Read(factory, element);
     if (SUCCEEDED(hr)) return flows == S_FALSE ? S_FALSE : hr;
 
