@@ -7,8 +7,9 @@
 //
 //   VORWflCMMCommonUtils::GetFactoryCreate(VORWflCMMHostFactory::TypeName());
 //
-// It adds the operations the factory base leaves to the host; each answers
-// 0x80004001 until the host has classes for it, leaving `object` untouched.
+// It adds the operations the factory base leaves to the host. CreateActivity
+// makes the host's activity (VORWflCMMHostActivity); the others answer
+// 0x80004001 until the host has classes for them, leaving `object` untouched.
 
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"
