@@ -3,16 +3,22 @@
 #include "DUNMetaClass.h"
 #include "DUNRegistration.h"
 #include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMHostActivity.h"
 
 // An extension instance is made beside the late-typed object on its first
 // query for VORIWflCMMFactory and shares its identity.
 DUNRegisterClass(VORWflCMMHostFactory, 2, VORIWflCMMFactory::MetaObject(), "VORWflCMMHost",
                  EXTENDS(VORWflCMMHostFactory::TypeName()), BOA(VORIWflCMMFactory))
 
-HRESULT VORWflCMMHostFactory::CreateActivity(DUNBaseUnknown_var&)
+HRESULT VORWflCMMHostFactory::CreateActivity(DUNBaseUnknown_var& object)
 {
   VORWflCMMTraceCall("VORWflCMMHostFactory::CreateActivity");
-  return E_NOTIMPL;
+  void* raw = nullptr;
+  const HRESULT hr = DUNInstantiateComponent(VORWflCMMHostActivity::ClassName(), IID_VORIWflCMMFlowItem, &raw);
+  if (FAILED(hr)) return hr;
+  if (!raw) return E_OUTOFMEMORY;
+  object = DUNBaseUnknown_var::Adopt(static_cast<VORIWflCMMFlowItem*>(raw));
+  return S_OK;
 }
 
 HRESULT VORWflCMMHostFactory::CreateProcess(DUNBaseUnknown_var&)

@@ -7,8 +7,10 @@
 //
 //   VORWflCMMCommonUtils::GetFactoryCreate(VORWflCMMHostFactory::TypeName());
 //
-// It adds the operations the factory base leaves to the host; those the
-// host has no class for answer 0x80004001, leaving `object` untouched.
+// It adds the operations the factory base leaves to the host: CreateActivity
+// makes the host's activity (VORWflCMMHostActivity), CreateExtensionConfigValue
+// the host's configuration value; the others answer 0x80004001 until the host
+// has classes for them, leaving `object` untouched.
 
 #include "DUNInterface.h"
 #include "DUNMetaClass.h"

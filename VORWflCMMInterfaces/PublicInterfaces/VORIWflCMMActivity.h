@@ -15,8 +15,8 @@ DUN_FORWARD_INTERFACE(VORIWflCMMContentReference)
 
 // SetModified(true) is called after the activity's attributes, or those of a
 // step in its workflow, changed.
-// provisional: the content-reference operations at 2 to 5 and the reserved
-// positions 6 to 15.
+// Operations 2 to 5 are the activity's content-reference operations.
+// provisional: the reserved positions 6 to 15.
 #define DUN_OPS_VORIWflCMMActivity(OP)                                                                         \
   OP(DEFAULT, HRESULT, GetWorkflow, (VORIWflCMMWorkflow_var & workflow), (workflow), )                        \
   OP(DEFAULT, HRESULT, GetContentReferences, (DUNListValVORIWflCMMContentReference & references), (references), ) \

@@ -20,7 +20,6 @@ DUN_FORWARD_INTERFACE(VORIWflCMMDataFlow)
 // The parameter and data-flow operations belong to activities; other items
 // answer E_NOTIMPL (GetNumberOfParameters: 0). GetNumberOfParameters answers
 // the count itself rather than a result code.
-// provisional: FindDataFlow (from parameter id, to parameter id, out flow).
 #define DUN_OPS_VORIWflCMMFlowItem(OP)                                                                              \
   OP(VIRTUAL, HRESULT, GetParent, (VORIWflCMMFlowItemContainer_var & parent), (parent), const)                     \
   OP(VIRTUAL, HRESULT, GetParent, (DUNBaseUnknown_var & parent), (parent), const)                                  \

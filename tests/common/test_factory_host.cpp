@@ -33,7 +33,6 @@ TEST(FactoryHost, OperationsLeftToTheHostAnswerNotImplemented)
   VORIWflCMMFactory_var factory = host;
   ASSERT_TRUE(factory);
   const std::pair<const char*, HRESULT (VORIWflCMMFactory::*)(DUNBaseUnknown_var&)> operations[] = {
-      {"CreateActivity", &VORIWflCMMFactory::CreateActivity},
       {"CreateProcess", &VORIWflCMMFactory::CreateProcess},
       {"CreatePLMObjectValue", &VORIWflCMMFactory::CreatePLMObjectValue},
   };
@@ -44,6 +43,17 @@ TEST(FactoryHost, OperationsLeftToTheHostAnswerNotImplemented)
     EXPECT_EQ(E_NOTIMPL, (factory.get()->*operation)(out)) << name;
     EXPECT_EQ(sentinel.get(), out.get()) << name << " leaves the out-argument";
   }
+}
+
+TEST(FactoryHost, CreateActivityMakesTheHostsActivity)
+{
+  DUNBaseUnknown_var host = DUNBaseUnknown_var::Adopt(new DUNObject(VORWflCMMHostFactory::TypeName()));
+  VORIWflCMMFactory_var factory = host;
+  ASSERT_TRUE(factory);
+  DUNBaseUnknown_var out;
+  ASSERT_EQ(S_OK, factory->CreateActivity(out));
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->GetImpl(0)->IsA("VORWflCMMHostActivity"));
 }
 
 TEST(FactoryHost, AnotherTypeNameHasNoFactory)

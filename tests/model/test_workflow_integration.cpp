@@ -321,8 +321,11 @@ TEST_P(FailedChildrenRead, UnregistersNewestFirstAndLeavesNothingAttached)
   EXPECT_EQ(0, Registered(workflow));
   EXPECT_EQ("", VORTestChildIds(workflow));
   EXPECT_EQ(0, VORTestFlowCount(workflow));
-  // A, P, Q, X and the failing item when it was made came and went again.
-  EXPECT_EQ("w4x" + std::to_string(c.made) + " w5x" + std::to_string(c.made), counter->Seen());
+  // A, P, Q, X and the failing item when it was made came and went again
+  // (an activity's own container events while it read come first).
+  const std::string registrations = "w4x" + std::to_string(c.made) + " w5x" + std::to_string(c.made);
+  const std::string seen = counter->Seen();
+  EXPECT_EQ(registrations, seen.substr(seen.size() >= registrations.size() ? seen.size() - registrations.size() : 0));
   ASSERT_FALSE(report.GetEntries().empty());
   EXPECT_EQ(c.path, report.GetEntries().front().path.str());
   EXPECT_EQ(c.code, report.GetEntries().front().code);
@@ -333,8 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailedReadCase{"unknownType", R"(<FlowItem id="Y" xsi:type="wfcmm:nope"/>)", E_FAIL, 4,
                        "/Workflow/Children/FlowItem[2]/Children/FlowItem/Children/FlowItem[2]"},
-        FailedReadCase{"activity", R"(<FlowItem id="Y" xsi:type="wfcmm:activityType"/>)", E_NOTIMPL, 4,
-                       "/Workflow/Children/FlowItem[2]/Children/FlowItem/Children/FlowItem[2]"},
+        FailedReadCase{"activity",
+                       R"(<FlowItem id="Y" xsi:type="wfcmm:activityType"><ParameterList><Parameter name="p">)"
+                       R"(<AppData key=""/></Parameter></ParameterList></FlowItem>)",
+                       E_FAIL, 5,
+                       "/Workflow/Children/FlowItem[2]/Children/FlowItem/Children/FlowItem[2]/ParameterList/"
+                       "Parameter/AppData"},
         FailedReadCase{"failingConfig",
                        R"(<FlowItem id="Y" xsi:type="wfcmm:functionStepType"><StepConfig extensionName="e">)"
                        R"(<Properties><Property name="p"><AppData key=""/></Property></Properties></StepConfig></FlowItem>)",

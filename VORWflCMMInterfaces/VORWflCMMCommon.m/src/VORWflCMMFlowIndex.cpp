@@ -73,7 +73,9 @@ bool VORWflCMMFlowIndex::FindChildOf(DUNBaseUnknown* container, const DUNUnicode
   item = nullptr;
   if (!container) return false;
   auto* holder = dynamic_cast<VORWflCMMFlowIndexHolder*>(container->GetImpl(0));
-  if (!holder) return false;
+  // A holder that shows no children (an activity whose class keeps them
+  // itself) is searched through its interface instead.
+  if (!holder || holder->GetIndexedChildren().IsEmpty()) return false;
   holder->GetFlowIndex().FindChild(holder->GetIndexedChildren(), id, item);
   return true;
 }

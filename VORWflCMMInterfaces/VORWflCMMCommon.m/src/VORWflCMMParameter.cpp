@@ -5,6 +5,7 @@
 #include "DUNGuard.h"
 #include "VORIWflCMMFlowItem.h"
 #include "VORIWflCMMParser.h"
+#include "VORWflCMMActivityBase.h"
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMEnumConversions.h"
 #include "VORWflCMMNesting.h"
@@ -57,6 +58,10 @@ HRESULT VORWflCMMParameter::SetId(const DUNUnicodeString& id)
   return VORWflCMMOperation("VORWflCMMParameter::SetId", [&]() -> HRESULT {
     const HRESULT allowed = VORWflCMMCommonUtils::CheckProcessLock(this);
     if (FAILED(allowed)) return allowed;
+    // The holding activity re-files it, so that look-ups by id follow.
+    if (const DUNBaseUnknown_var owner = _parent.Get())
+      if (auto* activity = dynamic_cast<VORWflCMMActivityBase*>(owner->GetImpl(0)))
+        activity->ParameterIdChanged(this, id);
     _id = id;
     return allowed;
   });
