@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VORIWflCMMViewObject.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,4 +233,40 @@ TEST_F(ParameterXml, ReadAndWriteJoinTheNestingCount)
     VORTestWritten(parameter, "Parameter", &written);
     EXPECT_EQ(expected, written);
   }
+}
+
+namespace
+{
+size_t Count(const std::string& text, const std::string& what)
+{
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+}  // namespace
+
+// Application data and view data of a scalar parameter read into their own
+// places and write back once each.
+TEST_F(ParameterXml, ApplicationAndViewDataTravelApart)
+{
+  const std::string input =
+      R"(<Parameter id="X" name="q" type="Real"><Value>1.5</Value><AppData key="a.b">app</AppData>)"
+      R"(<ViewData key="v.w">view</ViewData></Parameter>)";
+  VORIWflCMMEditParameter_var parameter = NewParameter();
+  ASSERT_EQ(S_OK, VORTestRead(parameter, _factory.get(), VORTestSource(input)));
+  VORIWflCMMVariable_var variable;
+  ASSERT_EQ(S_OK, parameter->GetVariable(variable));
+  DUNUnicodeString text;
+  EXPECT_EQ(S_OK, variable->GetAppDataValue("a", "b", text));
+  EXPECT_EQ("app", text.str());
+  VORIWflCMMViewObject_var view = variable;
+  ASSERT_TRUE(view);
+  EXPECT_EQ(S_OK, view->GetViewDataValue("v", "w", text));
+  EXPECT_EQ("view", text.str());
+  const std::string first = VORTestWritten(parameter, "Parameter");
+  EXPECT_EQ(1u, Count(first, "<AppData")) << first;
+  EXPECT_EQ(1u, Count(first, "<ViewData")) << first;
+  VORIWflCMMEditParameter_var again = NewParameter();
+  ASSERT_EQ(S_OK, VORTestRead(again, _factory.get(), VORTestSource(first)));
+  EXPECT_EQ(first, VORTestWritten(again, "Parameter"));
 }

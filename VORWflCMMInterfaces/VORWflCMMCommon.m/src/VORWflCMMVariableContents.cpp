@@ -4,6 +4,8 @@
 
 #include "VORIWflCMMAggregateVariable.h"
 #include "VORIWflCMMAppData.h"
+#include "VORIWflCMMViewData.h"
+#include "VORIWflCMMViewObject.h"
 #include "VORIWflCMMArrayVariable.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMLimit.h"
@@ -404,18 +406,23 @@ HRESULT VORWflCMMVariableContents::Read(VORIWflCMMFactory* factory, DUNIDOMEleme
     entries.Append(entry);
   }
   if (!entries.IsEmpty() && FAILED(hr = variable->SetAppData(entries))) return hr;
-  for (const DUNIDOMElement_var& child : children.viewData)
+  // View data goes to the variable's view object, apart from its
+  // application data; a variable without one (an aggregate) has none.
+  if (children.viewData.empty()) return S_OK;
+  VORIWflCMMViewObject_var view = self;
+  if (!view)
   {
-    DUNBaseUnknown_var entry;
-    if (FAILED(hr = factory->CreateViewData(entry)))
-    {
-      VORWflCMMReadReport::Add(child, hr, "view data cannot be read yet");
-      return hr;
-    }
-    // Nothing holds view data until variables have view objects.
+    VORWflCMMReadReport::Add(children.viewData.front(), E_NOINTERFACE, "this variable keeps no view data");
     return E_NOINTERFACE;
   }
-  return S_OK;
+  DUNListValVORIWflCMMViewData viewData;
+  for (const DUNIDOMElement_var& child : children.viewData)
+  {
+    VORIWflCMMViewData_var entry;
+    if (FAILED(hr = ReadMember(factory, &VORIWflCMMFactory::CreateViewData, child, self, entry))) return hr;
+    viewData.Append(entry);
+  }
+  return view->SetViewData(viewData);
 }
 
 HRESULT VORWflCMMVariableContents::ReadArrayValues(VORIWflCMMFactory* factory,
@@ -686,6 +693,13 @@ HRESULT VORWflCMMVariableContents::WriteChildren(DUNIDOMDocument* document, DUNI
   if (FAILED(hr) && hr != E_NOINTERFACE) return hr;
   for (const VORIWflCMMAppData_var& entry : entries)
     if (entry && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_APPDATA, entry))) return hr;
+  if (VORIWflCMMViewObject_var view = variable)
+  {
+    DUNListValVORIWflCMMViewData viewData;
+    view->GetViewData(viewData);
+    for (const VORIWflCMMViewData_var& entry : viewData)
+      if (entry && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_VIEWDATA, entry))) return hr;
+  }
   return aggregate ? WriteMembers(document, element, *aggregate) : S_OK;
 }
 
