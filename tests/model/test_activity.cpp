@@ -460,7 +460,6 @@ TEST(ActivityCascade, RemovingAParameterRemovesAndClearsTheDataFlowsUsingIt)
 TEST(ActivityXml, ACompositeActivityWritesAndReadsBackTheSameElement)
 {
   VORTestFlowScope flows;
-  VORTestDataFlowScope dataFlows;
   VORIWflCMMFactory_var factory = VORWflCMMCommonUtils::GetFactoryCreate(VORWflCMMHostFactory::TypeName());
   ASSERT_TRUE(factory);
   const char* xml =

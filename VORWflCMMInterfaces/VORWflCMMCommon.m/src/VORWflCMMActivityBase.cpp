@@ -1,5 +1,7 @@
 #include "VORWflCMMActivityBase.h"
 
+#include "VORWflCMMDataFlow.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -1278,10 +1280,7 @@ HRESULT VORWflCMMActivityBase::WriteDataFlow(const DUNIDOMDocument_var& document
 {
   return VORWflCMMOperation("VORWflCMMActivityBase::WriteDataFlow", [&]() -> HRESULT {
     if (!document || !parent || !flow) return E_INVALIDARG;
-    VORIWflCMMParser_var parser = flow;
-    if (!parser) return E_NOINTERFACE;
-    DUNIDOMElement_var target = parent;
-    return parser->Write(document, target);
+    return VORWflCMMDataFlow::WriteElement(document, parent, flow);
   });
 }
 
@@ -1312,26 +1311,8 @@ HRESULT VORWflCMMActivityBase::ReadDataFlow(const VORIWflCMMFlowItemContainer_va
 {
   return VORWflCMMOperation("VORWflCMMActivityBase::ReadDataFlow", [&]() -> HRESULT {
     if (!container || !factory || !element) return E_INVALIDARG;
-    if (!VORIWflCMMFlowItem_var(container)) return E_NOINTERFACE;
-    DUNBaseUnknown_var object;
-    HRESULT hr = factory->CreateDataFlow(object);
-    if (FAILED(hr)) return hr;
-    flow = object;
-    if (!flow) return E_FAIL;
-    VORIWflCMMParser_var parser = flow;
-    if (!parser) return E_NOINTERFACE;
-    // Added first, so that the data flow resolves its ends in the container.
-    hr = container->AddDataFlow(flow);
-    if (FAILED(hr)) return hr;
-    hr = parser->Read(factory, element);
-    if (FAILED(hr))
-    {
-      if (Identity(container) == GetImpl(0))
-        DropDataFlow(flow);
-      else
-        container->RemoveDataFlow(flow);
-    }
-    return hr;
+    // The flow reads its element and is added only once its ends resolved.
+    return VORWflCMMDataFlow::ReadElement(container, factory, element, flow);
   });
 }
 
