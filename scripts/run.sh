@@ -63,6 +63,15 @@ echo
 echo "== wflcmm walk examples/gateway-model.xml (the flow items in execution order):"
 "$program" walk "$model"
 echo
+activities="$root/examples/activity-model.xml"
+echo "== wflcmm walk examples/activity-model.xml (activities nested in an activity):"
+"$program" walk "$activities"
+echo
+echo "== wflcmm extensions --path examples/extensions (the extensions of a folder):"
+# The example icons are found along DUNIMAGE_PATH, as a host finds native icons.
+DUNIMAGE_PATH="$root/examples/extensions/calculator" "$program" extensions --path "$root/examples/extensions" || true
+echo
 echo "The program is $program"
 echo "Put it on PATH with:  export PATH=\"$(dirname "$program"):\$PATH\""
-echo "Then: wflcmm --help, wflcmm format|check|walk|dot|info FILE, wflcmm save FILE [-o OUT]"
+echo "Then: wflcmm --help, wflcmm format|check|walk|dot|info FILE, wflcmm save FILE [-o OUT],"
+echo "      wflcmm extensions --path DIR, wflcmm extension NAME --path DIR"
