@@ -665,6 +665,9 @@ struct DUNXML_PRIVATE DUNXMLCharacterScan
   bool done = false;
   size_t badAt = std::string_view::npos;  // as DUNXMLFindBadCharacter
   std::string reason;
+  // The first "&" of the text, found on the same pass: the reference check
+  // then starts there instead of reading the whole text again.
+  size_t firstAmpersand = std::string_view::npos;
 };
 
 // A copy of `from`, checked on the way (see DUNXMLFindBadCharacter).

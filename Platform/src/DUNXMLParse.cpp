@@ -632,10 +632,11 @@ std::string Quoted(std::string_view s)
 // character XML forbids, or npos. Only an "&" is looked at, and the pieces
 // are cut only when such a reference turns up (it might stand in a comment
 // or a CDATA section, where it means nothing).
-size_t FindBadReference(std::string_view t, std::string& reason)
+// `first`: where the first "&" is, when known.
+size_t FindBadReference(std::string_view t, std::string& reason, size_t first = 0)
 {
   std::optional<Pieces> pieces;
-  for (size_t at = t.find('&'); at != std::string_view::npos; at = t.find('&', at + 1))
+  for (size_t at = t.find('&', first); at != std::string_view::npos; at = t.find('&', at + 1))
   {
     const Reference r = ReadReference(t, at);
     if (r.kind != Reference::Character || Allowed(r.value)) continue;
@@ -865,14 +866,17 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     if (report.Active()) report.SetText(body);
     std::string reason;
     size_t at = std::string_view::npos;
+    size_t firstAmpersand = 0;
     if (scanned && scanned->done && encoding == pugi::encoding_utf8 && skip == 0)
     {
       at = scanned->badAt;
       reason = scanned->reason;
+      firstAmpersand = scanned->firstAmpersand;
     }
     else
       at = FindBadCharacter(body, reason);
-    if (at == std::string_view::npos) at = FindBadReference(body, reason);
+    if (at == std::string_view::npos && firstAmpersand != std::string_view::npos)
+      at = FindBadReference(body, reason, firstAmpersand);
     if (at != std::string_view::npos) return report.Error(at, reason);
     if (report.WantsRepairs()) FindRepairs(body, report);
     // Positions of what the parser or the tree check refuse need the text as
@@ -958,11 +962,18 @@ std::string DUNXMLCopyScanning(std::string_view from, DUNXMLCharacterScan& scan)
   to.reserve(from.size());
   size_t i = 0;
   scan.badAt = std::string_view::npos;
+  scan.firstAmpersand = std::string_view::npos;
   for (size_t at = 0; at < from.size(); at += kChunk)
   {
-    to.append(from.substr(at, kChunk));
+    const std::string_view chunk = from.substr(at, kChunk);
+    to.append(chunk);
     if (scan.badAt == std::string_view::npos)
       scan.badAt = ScanCharacters(from, i, at + kChunk, scan.reason);
+    if (scan.firstAmpersand == std::string_view::npos)
+    {
+      const size_t amp = chunk.find('&');
+      if (amp != std::string_view::npos) scan.firstAmpersand = at + amp;
+    }
   }
   scan.done = true;
   return to;

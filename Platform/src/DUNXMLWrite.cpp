@@ -4,6 +4,7 @@
 // mixed content (for <a><b/>y</a> it puts a line break before <b/>).
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -46,12 +47,25 @@ bool AppendEscaped(std::string& out, const char* s, bool attribute, bool keepBla
     out.append(*p == ' ' ? "&#32;" : *p == '\t' ? "&#9;" : "&#10;");
     run = ++p;
   }
+  // Per byte: 0 written as it is, 1 beyond ASCII, 2 to be looked at. Most
+  // bytes of ids and numbers are digits and dashes, below ">".
+  static constexpr auto kClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+    {
+      const bool look = c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"';
+      t[static_cast<size_t>(c)] = c >= 0x80 ? 1 : (look ? 2 : 0);
+    }
+    return t;
+  }();
   for (; *p; ++p)
   {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c > '>')
+    const unsigned char k = kClass[c];
+    if (k == 0) continue;
+    if (k == 1)
     {
-      high |= c;
+      high = 0x80;
       continue;
     }
     const char* rep = nullptr;
@@ -293,7 +307,12 @@ HRESULT DUNXMLWrite(const DUNXMLDocCore& core, const DUNXMLWriteOptions& options
 {
   return DUNGuarded([&]() -> HRESULT {
     out.clear();
-    if (output) out.reserve(kChunk + kChunk / 4);
+    // A whole text grows by doubling otherwise, copying and touching new
+    // memory each time: a parsed document's own text tells the likely size.
+    if (output)
+      out.reserve(kChunk + kChunk / 4);
+    else if (!core.text.empty())
+      out.reserve(core.text.size() + core.text.size() / 2 + 64);
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     Writer w(options, out, output);
     if (DUNXMLNodePtr top = core.DocumentElement())

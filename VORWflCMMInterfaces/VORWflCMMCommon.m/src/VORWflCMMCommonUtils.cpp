@@ -120,36 +120,109 @@ DUNBaseUnknown_var ParentOfWorkflow(VORIWflCMMWorkflow* workflow)
   return parent;
 }
 
-// The parent of a parameter, property, property set, extension
-// configuration, variable, value, limit or expression (the first of these the
-// object offers); null for other objects. Property sets, limits and
-// expressions lie between a step and the values below it, so an edit down
-// there still finds its activity.
-DUNBaseUnknown_var ParentOfOwnedObject(DUNBaseUnknown* object)
+// What an owner walk asks each object for, in this order: an activity ends
+// the walk, a flow item or workflow leads to the activity that owns the
+// workflow, and the owned kinds lead to their parent. Property sets, limits
+// and expressions lie between a step and the values below it, so an edit
+// down there still finds its activity. A lock check asks its first object
+// whether it is a process or a workflow before anything else. Tables, so that
+// the platform remembers per class which entry answers and an object is asked
+// once per step instead of once per kind: every edit walks this chain.
+enum OwnerFace
 {
-  DUNBaseUnknown_var parent;
-  HRESULT hr = S_OK;
-  if (VORIWflCMMParameter_var parameter = object)
-    hr = parameter->GetParent(parent);
-  else if (VORIWflCMMProperty_var property = object)
-    hr = property->GetParent(parent);
-  else if (VORIWflCMMExtensionConfig_var config = object)
-    hr = config->GetParent(parent);
-  else if (VORIWflCMMVariable_var variable = object)
-    hr = variable->GetParent(parent);
-  else if (VORIWflCMMValue_var value = object)
-    hr = value->GetParent(parent);
-  else if (VORIWflCMMPropertySet_var set = object)
-    hr = set->GetParent(parent);
-  else if (VORIWflCMMLimit_var limit = object)
-    hr = limit->GetParent(parent);
-  else if (VORIWflCMMExpression_var expression = object)
-    hr = expression->GetParent(parent);
-  if (hr < 0) return nullptr;
-  return parent;
+  kFaceProcess,
+  kFaceWorkflowFirst,  // a workflow met by a lock check first
+  kFaceActivity,
+  kFaceFlowItem,
+  kFaceWorkflow,
+  kFaceParameter,
+  kFaceProperty,
+  kFaceExtensionConfig,
+  kFaceVariable,
+  kFaceValue,
+  kFacePropertySet,
+  kFaceLimit,
+  kFaceExpression,
+  kFaceEnd
+};
+const DUNIID* const kLockFaces[] = {
+    &IID_VORIWflCMMProcess,   &IID_VORIWflCMMWorkflow,  &IID_VORIWflCMMActivity,        &IID_VORIWflCMMFlowItem,
+    &IID_VORIWflCMMWorkflow,  &IID_VORIWflCMMParameter, &IID_VORIWflCMMProperty,        &IID_VORIWflCMMExtensionConfig,
+    &IID_VORIWflCMMVariable,  &IID_VORIWflCMMValue,     &IID_VORIWflCMMPropertySet,     &IID_VORIWflCMMLimit,
+    &IID_VORIWflCMMExpression,
+};
+static_assert(sizeof(kLockFaces) / sizeof(kLockFaces[0]) == kFaceEnd);
+// The owner walk proper: the same entries from the activity on.
+const DUNIID* const* const kOwnerFaces = kLockFaces + kFaceActivity;
+constexpr int kOwnerFaceCount = kFaceEnd - kFaceActivity;
+
+template <class I>
+HRESULT ParentThrough(void* face, DUNBaseUnknown_var& parent)
+{
+  return DUNVar<I>::Adopt(static_cast<I*>(face))->GetParent(parent);
 }
 
-HRESULT ActivityOf(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity)
+// One step of the owner walk, for the answer `face` of entry `index` (an
+// owner walk entry, or -1 for none): S_OK with `activity` when the walk ends
+// there, S_FALSE with `parent` when it goes on, E_FAIL when it ends without.
+HRESULT OwnerStep(int index, void* face, VORIWflCMMActivity_var& activity, DUNBaseUnknown_var& parent)
+{
+  HRESULT hr = S_OK;
+  switch (index)
+  {
+    case kFaceActivity:
+      activity = VORIWflCMMActivity_var::Adopt(static_cast<VORIWflCMMActivity*>(face));
+      return S_OK;
+    case kFaceFlowItem:
+    {
+      // Any flow item, a step or a gateway, belongs to the activity that
+      // owns its workflow.
+      auto item = VORIWflCMMFlowItem_var::Adopt(static_cast<VORIWflCMMFlowItem*>(face));
+      VORIWflCMMWorkflow_var workflow;
+      if (item->GetWorkflow(workflow) < 0) return E_FAIL;
+      activity = ParentOfWorkflow(workflow);
+      return activity ? S_OK : E_FAIL;
+    }
+    case kFaceWorkflow:
+    {
+      auto workflow = VORIWflCMMWorkflow_var::Adopt(static_cast<VORIWflCMMWorkflow*>(face));
+      activity = ParentOfWorkflow(workflow);
+      return activity ? S_OK : E_FAIL;
+    }
+    case kFaceParameter:
+      hr = ParentThrough<VORIWflCMMParameter>(face, parent);
+      break;
+    case kFaceProperty:
+      hr = ParentThrough<VORIWflCMMProperty>(face, parent);
+      break;
+    case kFaceExtensionConfig:
+      hr = ParentThrough<VORIWflCMMExtensionConfig>(face, parent);
+      break;
+    case kFaceVariable:
+      hr = ParentThrough<VORIWflCMMVariable>(face, parent);
+      break;
+    case kFaceValue:
+      hr = ParentThrough<VORIWflCMMValue>(face, parent);
+      break;
+    case kFacePropertySet:
+      hr = ParentThrough<VORIWflCMMPropertySet>(face, parent);
+      break;
+    case kFaceLimit:
+      hr = ParentThrough<VORIWflCMMLimit>(face, parent);
+      break;
+    case kFaceExpression:
+      hr = ParentThrough<VORIWflCMMExpression>(face, parent);
+      break;
+    default:
+      return E_FAIL;
+  }
+  return (hr < 0 || !parent) ? E_FAIL : S_FALSE;
+}
+
+// The walk from `object`; when `index` is not kFaceEnd, the object has
+// answered entry `index` of the walk with `face` already.
+HRESULT ActivityWalk(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity, int index = kFaceEnd,
+                     void* face = nullptr)
 {
   // Owner chains are followed to their top; only an object met before ends
   // the walk early.
@@ -157,28 +230,24 @@ HRESULT ActivityOf(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity)
   DUNBaseUnknown_var current = object;
   while (current && passed.Insert(current->GetImpl(0)))
   {
-    if (VORIWflCMMActivity_var self = current)
+    if (index == kFaceEnd)
     {
-      activity = self;
-      return S_OK;
+      const int found = DUNQueryFirstOf(current, kOwnerFaces, kOwnerFaceCount, &face);
+      index = found < 0 ? -1 : found + kFaceActivity;
     }
-    // Any flow item, a step or a gateway, belongs to the activity that owns
-    // its workflow.
-    if (VORIWflCMMFlowItem_var item = current)
-    {
-      VORIWflCMMWorkflow_var workflow;
-      if (item->GetWorkflow(workflow) < 0) return E_FAIL;
-      activity = ParentOfWorkflow(workflow);
-      return activity ? S_OK : E_FAIL;
-    }
-    if (VORIWflCMMWorkflow_var workflow = current)
-    {
-      activity = ParentOfWorkflow(workflow);
-      return activity ? S_OK : E_FAIL;
-    }
-    current = ParentOfOwnedObject(current);
+    DUNBaseUnknown_var parent;
+    const HRESULT hr = OwnerStep(index, face, activity, parent);
+    if (hr != S_FALSE) return hr;
+    current = std::move(parent);
+    index = kFaceEnd;
+    face = nullptr;
   }
   return E_FAIL;
+}
+
+HRESULT ActivityOf(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity)
+{
+  return ActivityWalk(object, activity);
 }
 
 HRESULT OwnerOfVariable(VORIWflCMMVariable* variable, DUNBaseUnknown_var& owner)
@@ -294,15 +363,20 @@ HRESULT AskAfterJobFinished(VORIWflCMMProcess* process)
 
 VORIWflCMMProcess_var ProcessOf(DUNBaseUnknown* object)
 {
-  if (VORIWflCMMProcess_var process = object) return process;
   VORIWflCMMProcess_var process;
-  if (VORIWflCMMWorkflow_var workflow = object)
+  void* face = nullptr;
+  // The object itself, a process or a workflow, and else the first step of
+  // the walk to its activity, in one question.
+  const int index = DUNQueryFirstOf(object, kLockFaces, kFaceEnd, &face);
+  if (index == kFaceProcess) return VORIWflCMMProcess_var::Adopt(static_cast<VORIWflCMMProcess*>(face));
+  if (index == kFaceWorkflowFirst)
   {
+    auto workflow = VORIWflCMMWorkflow_var::Adopt(static_cast<VORIWflCMMWorkflow*>(face));
     if (VORWflCMMCommonUtils::GetProcess(workflow.get(), process) < 0) return nullptr;
     return process;
   }
   VORIWflCMMActivity_var activity;
-  if (VORWflCMMCommonUtils::GetActivity(object, activity) < 0) return nullptr;
+  if (ActivityWalk(object, activity, index, face) < 0 || !activity) return nullptr;
   if (VORWflCMMCommonUtils::GetProcess(activity.get(), process) < 0) return nullptr;
   return process;
 }

@@ -93,6 +93,20 @@ HRESULT WalkChildElements(const DUNIDOMNode_var& node, const DUNUnicodeString& t
   return FAILED(hr) ? hr : S_OK;
 }
 
+// A text node's data as its content counts it: blanks, then tabs, then line
+// feeds, then carriage returns taken off both ends, in that order (so "\t x"
+// keeps its blank). ASCII bytes are characters of their own in any text.
+std::string_view TrimmedText(std::string_view s)
+{
+  for (const char c : {' ', '\t', '\n', '\r'})
+  {
+    const size_t b = s.find_first_not_of(c);
+    if (b == std::string_view::npos) return {};
+    s = s.substr(b, s.find_last_not_of(c) - b + 1);
+  }
+  return s;
+}
+
 HRESULT OwnerDocument(const DUNIDOMElement_var& element, DUNIDOMDocument_var& document)
 {
   HRESULT hr = element->GetOwnerDocument(document);
@@ -392,8 +406,10 @@ HRESULT VORWflCMMXMLUtils::GetTextContent(const DUNIDOMElement_var& element, DUN
   markup = 0;
   if (!element) return E_INVALIDARG;
   return DUNGuarded([&] {
-    DUNUnicodeString content;
+    // Read for nearly every element of a model: pieces are trimmed as views
+    // and gathered once.
     DUNUnicodeString data;
+    std::string content;
     boolean sections = 0;
     DUNIDOMNode_var child;
     HRESULT hr = element->GetFirstChild(child);
@@ -406,18 +422,19 @@ HRESULT VORWflCMMXMLUtils::GetTextContent(const DUNIDOMElement_var& element, DUN
       {
         hr = child->GetNodeValue(data);
         if (FAILED(hr)) return hr;
+        std::string_view piece = data.view();
         if (type == DUNDOM_CDATA_SECTION_NODE)
           sections = 1;
         else
-          data.Strip(3, U' ').Strip(3, U'\t').Strip(3, U'\n').Strip(3, U'\r');
-        content += data;
+          piece = TrimmedText(piece);
+        content.append(piece);
       }
       DUNIDOMNode_var next;
       hr = child->GetNextSibling(next);
       child = std::move(next);
     }
     if (FAILED(hr)) return hr;
-    text = std::move(content);
+    text = DUNUnicodeString(std::move(content));
     markup = sections;
     return S_OK;
   });
@@ -433,7 +450,10 @@ HRESULT VORWflCMMXMLUtils::SetTextContent(const DUNIDOMElement_var& element, con
     if (FAILED(hr)) return hr;
     if (markup) return CreateCDATAContent(element, text);
 
-    const DUNUnicodeString clean = CleanString(text);
+    // Only text beyond ASCII can change: the rest is written as it is.
+    DUNUnicodeString cleaned;
+    if (!text.IsAscii()) cleaned = CleanString(text);
+    const DUNUnicodeString& clean = text.IsAscii() ? text : cleaned;
     DUNIDOMNode_var child;
     hr = element->GetFirstChild(child);
     while (SUCCEEDED(hr) && child)
