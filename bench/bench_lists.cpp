@@ -57,8 +57,8 @@ void BM_ListAppend(benchmark::State& state)
     kept.clear();
     state.ResumeTiming();
   }
-  state.counters["per_append"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_append"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Sizes(benchmark::internal::Benchmark* b)

@@ -141,7 +141,8 @@ TEST(ListSharing, EveryWriteOnSharedCopiesMatchesPlainVectors)
         {
           const int other = 1 + static_cast<int>(pick(static_cast<size_t>(size)));
           EXPECT_EQ(pos >= 1 && pos <= size, list.Swap(pos, other) == 1);
-          if (pos >= 1 && pos <= size) std::swap(w[static_cast<size_t>(pos - 1)], w[static_cast<size_t>(other - 1)]);
+          if (pos >= 1 && pos <= size)
+            std::swap(w[static_cast<size_t>(pos - 1)], w[static_cast<size_t>(other - 1)]);
         }
         break;
       case 4:
@@ -173,7 +174,8 @@ TEST(ListSharing, EveryWriteOnSharedCopiesMatchesPlainVectors)
         if (size < 400) list.Append(value), w.push_back(value);
         break;
     }
-    for (size_t k = 0; k < kLists; ++k) ASSERT_EQ(want[k], Items(lists[k])) << "list " << k << " at step " << step;
+    for (size_t k = 0; k < kLists; ++k)
+      ASSERT_EQ(want[k], Items(lists[k])) << "list " << k << " at step " << step;
   }
 }
 
@@ -257,17 +259,20 @@ TEST(ListSharing, InterfacePointersKeepTheirReferenceCounts)
 
 namespace
 {
-// Copies throw on demand.
+// Copies throw on demand; `live` counts what was constructed and not destroyed.
 struct Fragile
 {
   static inline int throwOn = -1;
+  static inline int live = 0;
   int v = 0;
-  Fragile() = default;
-  explicit Fragile(int value) : v(value) {}
+  Fragile() { ++live; }
+  explicit Fragile(int value) : v(value) { ++live; }
   Fragile(const Fragile& o) : v(o.v)
   {
     if (v == throwOn) throw std::runtime_error("copy");
+    ++live;
   }
+  ~Fragile() { --live; }
   Fragile& operator=(const Fragile&) = default;
   bool operator==(const Fragile& o) const { return v == o.v; }
 };
@@ -275,20 +280,25 @@ struct Fragile
 
 TEST(ListSharing, AFailedAppendLeavesEveryCopyAsItWas)
 {
-  DUNListVal<Fragile> list;
-  for (int i = 1; i <= 3; ++i) list.Append(Fragile(i));
-  const DUNListVal<Fragile> snapshot = list;
-  const Fragile bad(7);
-  Fragile::throwOn = 7;
-  EXPECT_THROW(list.Append(bad), std::runtime_error);
-  Fragile::throwOn = -1;
-  EXPECT_EQ(3, list.Size());
-  list.Append(Fragile(4));
-  DUNListVal<Fragile> other = snapshot;
-  other.Append(Fragile(5));
-  EXPECT_EQ(4, list[4].v);
-  EXPECT_EQ(5, other[4].v);
-  EXPECT_EQ(3, snapshot.Size());
+  const int liveBefore = Fragile::live;
+  {
+    DUNListVal<Fragile> list;
+    for (int i = 1; i <= 3; ++i) list.Append(Fragile(i));
+    const DUNListVal<Fragile> snapshot = list;
+    const Fragile bad(7);
+    Fragile::throwOn = 7;
+    EXPECT_THROW(list.Append(bad), std::runtime_error);
+    Fragile::throwOn = -1;
+    EXPECT_EQ(3, list.Size());
+    list.Append(Fragile(4));
+    EXPECT_EQ(snapshot.begin(), list.begin()) << "the failed slot is free again";
+    DUNListVal<Fragile> other = snapshot;
+    other.Append(Fragile(5));
+    EXPECT_EQ(4, list[4].v);
+    EXPECT_EQ(5, other[4].v);
+    EXPECT_EQ(3, snapshot.Size());
+  }
+  EXPECT_EQ(liveBefore, Fragile::live) << "every element destroyed once, and only those constructed";
 }
 
 TEST(ListSharing, MovedFromAndReservedListsAreEmptyAndUsable)
