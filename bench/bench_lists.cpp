@@ -14,6 +14,7 @@ namespace
 enum class Held
 {
   None,        // nobody subscribes
+  Unrelated,   // the same copies, of a list nobody appends to: their own cost
   EachAppend,  // an event's states, dropped once delivered
   All,         // every event kept (a recorder)
 };
@@ -35,6 +36,8 @@ void BM_ListAppend(benchmark::State& state)
   std::vector<T> elements;
   for (int i = 0; i < n; ++i) elements.push_back(Element<T>(i));
   std::vector<DUNListVal<T>> kept;
+  DUNListVal<T> unrelated;
+  unrelated.Append(elements.front());
   for (auto _ : state)
   {
     DUNListVal<T> list;
@@ -42,6 +45,14 @@ void BM_ListAppend(benchmark::State& state)
     {
       if constexpr (held == Held::None)
         list.Append(e);
+      else if constexpr (held == Held::Unrelated)
+      {
+        DUNListVal<T> before = unrelated;
+        list.Append(e);
+        DUNListVal<T> after = unrelated;
+        benchmark::DoNotOptimize(before);
+        benchmark::DoNotOptimize(after);
+      }
       else
       {
         DUNListVal<T> before = list;
@@ -68,8 +79,10 @@ void Sizes(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_ListAppend<int, Held::None>)->Apply(Sizes);
+BENCHMARK(BM_ListAppend<int, Held::Unrelated>)->Apply(Sizes);
 BENCHMARK(BM_ListAppend<int, Held::EachAppend>)->Apply(Sizes);
 BENCHMARK(BM_ListAppend<int, Held::All>)->Apply(Sizes);
 BENCHMARK(BM_ListAppend<DUNBaseUnknown_var, Held::None>)->Apply(Sizes);
+BENCHMARK(BM_ListAppend<DUNBaseUnknown_var, Held::Unrelated>)->Apply(Sizes);
 BENCHMARK(BM_ListAppend<DUNBaseUnknown_var, Held::EachAppend>)->Apply(Sizes);
 BENCHMARK(BM_ListAppend<DUNBaseUnknown_var, Held::All>)->Apply(Sizes);

@@ -231,7 +231,9 @@ private:
   }
 
   // Leaves the list alone on a block filled exactly to its length, with room
-  // for `need` elements. Growth doubles, so appends stay amortised constant.
+  // for `need` elements. Growth is geometric, so appends stay amortised
+  // constant; a shared block must be copied rather than moved, so it grows
+  // faster and is copied less often.
   void Own(size_t need)
   {
     const bool alone = _block && _block.use_count() == 1;
@@ -246,7 +248,8 @@ private:
       }
       if (b.cap >= need) return;
     }
-    const size_t cap = need > _size ? std::max({need, 2 * _size, size_t{4}}) : std::max(need, size_t{1});
+    const size_t grown = std::max({need, (alone ? 2 : 4) * _size, size_t{4}});
+    const size_t cap = need > _size ? grown : std::max(need, size_t{1});
     auto fresh = std::make_shared<Block>(cap);
     for (size_t i = 0; i < _size; ++i)
     {
