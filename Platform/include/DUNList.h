@@ -18,8 +18,9 @@
 // Threads. As for a shared_ptr: one list object is used by one thread at a
 // time, and copies may be used and written on different threads. Two tips on
 // different threads claim the next slot atomically; the loser copies.
-// Elements a list appended after a copy was taken live until every copy of
-// the block is gone, even if that list removes them again.
+//
+// Lifetime. Elements a list appended after a copy was taken live until every
+// copy of the block is gone, even if that list removes them again.
 
 #include <algorithm>
 #include <atomic>
