@@ -63,19 +63,6 @@ HRESULT Append(DUNIDOMDocument* document, DUNIDOMElement* parent, const DUNUnico
   return parent->AppendChild(element);
 }
 
-int RegisteredCount(VORIWflCMMWorkflow* workflow)
-{
-  DUNListValVORIWflCMMFlowItem items;
-  if (!workflow || workflow->GetFlowItems(items) < 0) return 0;
-  return items.Size();
-}
-
-void Unregister(VORIWflCMMWorkflow* workflow, int kept)
-{
-  DUNListValVORIWflCMMFlowItem items;
-  if (!workflow || workflow->GetFlowItems(items) < 0) return;
-  for (int i = items.Size(); i > kept; --i) workflow->RemoveFlowItem(items[i]);
-}
 
 DUNUnicodeString IdOf(DUNBaseUnknown* object)
 {
@@ -323,7 +310,7 @@ HRESULT VORWflCMMHostActivity::Read(VORIWflCMMFactory* factory, DUNIDOMElement* 
     // What a failing read puts back.
     VORIWflCMMWorkflow_var workflow;
     GetWorkflow(workflow);
-    const int registered = RegisteredCount(workflow);
+    const int registered = RegisteredFlowItemCount(workflow);
     DUNListValVORIWflCMMParameter parameters;
     GetParameters(parameters);
     const DUNListValVORIWflCMMFlowItem children = _children;
@@ -339,7 +326,7 @@ HRESULT VORWflCMMHostActivity::Read(VORIWflCMMFactory* factory, DUNIDOMElement* 
       SetSequenceFlows(flows);
       SetChildren(children);
       SetParameters(parameters);
-      Unregister(workflow, registered);
+      UnregisterFlowItemsSince(workflow, registered);
     }
     return hr;
   });

@@ -75,6 +75,13 @@ public:
   // to, so that FindFlowItem stays right without scanning.
   static void FlowItemIdChanged(VORIWflCMMFlowItem* item);
 
+  // For readers of containers: the number of items registered in `workflow`,
+  // and the undo of a failed read, which removes the items registered after
+  // the first `count`, newest first, each with its event; a workflow of this
+  // library does so without asking the lock again.
+  static int RegisteredCount(VORIWflCMMWorkflow* workflow);
+  static void UnregisterSince(VORIWflCMMWorkflow* workflow, int count);
+
 protected:
   explicit VORWflCMMWorkflow(VORIWflCMMWorkflow::Domain domain);
 

@@ -155,6 +155,13 @@ public:
   const DUNListValVORIWflCMMFlowItem& GetIndexedChildren() const override;
 
 protected:
+  // For derived readers of children: the items registered in `workflow`, and
+  // the undo of a failed read (the items registered after the first `count`
+  // leave again, newest first, without a second lock question when the
+  // workflow is of this library).
+  static int RegisteredFlowItemCount(VORIWflCMMWorkflow* workflow);
+  static void UnregisterFlowItemsSince(VORIWflCMMWorkflow* workflow, int count);
+
   VORWflCMMActivityBase();
 
   // The first child of this container with that id (E_NOINTERFACE for no container).

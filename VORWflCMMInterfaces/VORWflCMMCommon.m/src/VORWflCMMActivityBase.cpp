@@ -1,6 +1,7 @@
 #include "VORWflCMMActivityBase.h"
 
 #include "VORWflCMMDataFlow.h"
+#include "VORWflCMMWorkflow.h"
 
 #include <algorithm>
 #include <optional>
@@ -312,6 +313,16 @@ VORWflCMMActivityBase::VORWflCMMActivityBase() : _d(std::make_unique<Data>())
 VORWflCMMActivityBase::~VORWflCMMActivityBase()
 {
   VORWflCMMTraceCall("VORWflCMMActivityBase::~VORWflCMMActivityBase");
+}
+
+int VORWflCMMActivityBase::RegisteredFlowItemCount(VORIWflCMMWorkflow* workflow)
+{
+  return VORWflCMMWorkflow::RegisteredCount(workflow);
+}
+
+void VORWflCMMActivityBase::UnregisterFlowItemsSince(VORIWflCMMWorkflow* workflow, int count)
+{
+  VORWflCMMWorkflow::UnregisterSince(workflow, count);
 }
 
 const DUNListValVORIWflCMMFlowItem& VORWflCMMActivityBase::GetIndexedChildren() const

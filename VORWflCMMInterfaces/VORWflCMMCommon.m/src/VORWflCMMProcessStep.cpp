@@ -1,5 +1,7 @@
 #include "VORWflCMMProcessStep.h"
 
+#include "VORWflCMMWorkflow.h"
+
 #include <string>
 #include <unordered_set>
 
@@ -89,22 +91,6 @@ bool IsKnownType(const DUNUnicodeString& type)
          type == D::ATTRVAL_RUNSUBFLOWSTEPTYPE || type == D::ATTRVAL_ACTIVITYTYPE;
 }
 
-// Removes from the workflow, newest first, the items registered after the
-// first `kept`.
-void Unregister(VORIWflCMMWorkflow* workflow, int kept)
-{
-  if (!workflow) return;
-  DUNListValVORIWflCMMFlowItem items;
-  if (workflow->GetFlowItems(items) < 0) return;
-  for (int i = items.Size(); i > kept; --i) workflow->RemoveFlowItem(items[i]);
-}
-
-int RegisteredCount(VORIWflCMMWorkflow* workflow)
-{
-  DUNListValVORIWflCMMFlowItem items;
-  if (!workflow || workflow->GetFlowItems(items) < 0) return 0;
-  return items.Size();
-}
 
 const DUNListValDUNUnicodeString& OwnNames()
 {
@@ -453,14 +439,14 @@ HRESULT VORWflCMMProcessStep::Read(VORIWflCMMFactory* factory, DUNIDOMElement* e
     if (childrenElement)
     {
       VORIWflCMMWorkflow_var workflow = WorkflowObject();
-      const int registered = RegisteredCount(workflow);
+      const int registered = VORWflCMMWorkflow::RegisteredCount(workflow);
       DUNListValVORIWflCMMFlowItem children = _children;
       hr = ReadChildren(factory, childrenElement, workflow, children);
       if (SUCCEEDED(hr) && !children.IsEmpty()) hr = SetChildren(children);
       if (FAILED(hr))
       {
         // Nothing half attached: what this read registered leaves again.
-        Unregister(workflow, registered);
+        VORWflCMMWorkflow::UnregisterSince(workflow, registered);
         return hr;
       }
       DUNUnicodeString firstId;

@@ -232,6 +232,27 @@ void VORWflCMMWorkflow::UnregisterSince(int count)
   });
 }
 
+int VORWflCMMWorkflow::RegisteredCount(VORIWflCMMWorkflow* workflow)
+{
+  if (!workflow) return 0;
+  if (auto* own = dynamic_cast<VORWflCMMWorkflow*>(workflow->GetImpl(0))) return own->FlowItemCount();
+  DUNListValVORIWflCMMFlowItem items;
+  return workflow->GetFlowItems(items) < 0 ? 0 : items.Size();
+}
+
+void VORWflCMMWorkflow::UnregisterSince(VORIWflCMMWorkflow* workflow, int count)
+{
+  if (!workflow) return;
+  if (auto* own = dynamic_cast<VORWflCMMWorkflow*>(workflow->GetImpl(0)))
+  {
+    own->UnregisterSince(count);
+    return;
+  }
+  DUNListValVORIWflCMMFlowItem items;
+  if (workflow->GetFlowItems(items) < 0) return;
+  for (int i = items.Size(); i > count; --i) workflow->RemoveFlowItem(items[i]);
+}
+
 void VORWflCMMWorkflow::RefreshIdIndex()
 {
   for (int i = _indexedItems + 1; i <= _items.Size(); ++i) _idIndex.emplace(IdOf(_items[i]).str(), i);
