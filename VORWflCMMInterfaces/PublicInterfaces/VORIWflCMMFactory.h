@@ -27,9 +27,9 @@ DUN_FORWARD_INTERFACE(VORIWflCMMParameter)
 // CreatePLMObjectValue belong to the concrete factory; so do the operations
 // from CreateCategory on except CreateModelReference and
 // CreateArrayValueAsVariable (the factory base answers them E_NOTIMPL).
-// provisional: CreateCategory, CreateImageHolder (an image source text),
-// CreateOwnedDocument and CreateSimulationDocument (generic objects);
 // CreateArrayValueAsVariable takes any object that offers the value interface.
+// provisional: CreateCategory, CreateImageHolder (an image source text),
+// CreateOwnedDocument and CreateSimulationDocument (generic objects).
 #define DUN_OPS_VORIWflCMMFactory(OP)                                                                            \
   OP(VIRTUAL, HRESULT, CreateActivity, (DUNBaseUnknown_var & object), (object), )                               \
   OP(VIRTUAL, HRESULT, CreateWorkflow, (VORIWflCMMWorkflow::Domain domain, DUNBaseUnknown_var & object),        \
