@@ -1,0 +1,346 @@
+// Every edit of the activity base: its event when the process is open, a
+// refusal with nothing changed when it is locked; the hook a removed
+// parameter holding a product-data value calls.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "VORIWflCMMActivity.h"
+#include "VORIWflCMMContentReference.h"
+#include "VORIWflCMMEditParameter.h"
+#include "VORIWflCMMPLMObjectValue.h"
+#include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMScalarVariable.h"
+#include "VORWflCMMActivityBase.h"
+#include "VORWflCMMActivityChangeEvent.h"
+#include "VORWflCMMHostActivity.h"
+#include "../common/doubles/VORTestModelDoubles.h"
+#include "../common/doubles/VORTestProcessDoubles.h"
+#include "test_activity_doubles.h"
+#include "test_flow_item_doubles.h"
+
+namespace
+{
+using Event = VORWflCMMActivityChangeEvent;
+
+// Records kind, source, member and both states of each activity event.
+class MemberLog final : public DUNBaseUnknown
+{
+public:
+  struct Seen
+  {
+    int kind;
+    DUNBaseUnknown* source;
+    DUNBaseUnknown* member;
+    Event::State before, after;
+  };
+  void Listen(DUNBaseUnknown* publisher)
+  {
+    AddCallback(publisher, this, Event::ClassName(), &MemberLog::OnEvent, nullptr);
+  }
+  std::vector<Seen> seen;
+
+private:
+  void OnEvent(DUNBaseUnknown*, VORWflCMMEvent* event, void*)
+  {
+    if (const Event* e = Event::Cast(event))
+      seen.push_back({e->GetKind(), e->GetSource(), e->GetMember(), e->GetOldState(), e->GetNewState()});
+  }
+};
+
+VORWflCMMActivityBase* Base(DUNBaseUnknown* object) { return dynamic_cast<VORWflCMMActivityBase*>(object->GetImpl(0)); }
+DUNBaseUnknown* Impl(DUNBaseUnknown* object) { return object ? object->GetImpl(0) : nullptr; }
+
+VORIWflCMMParameter_var Parameter(const char* name, const char* id)
+{
+  VORIWflCMMParameter_var p = VORTestNew<VORIWflCMMParameter>("VORWflCMMParameter");
+  p->SetName(name);
+  p->SetId(id);
+  return p;
+}
+
+// What an activity holds, as text, to compare before and after a refusal.
+std::string Snapshot(VORWflCMMActivityBase* a)
+{
+  std::string s;
+  DUNListValVORIWflCMMParameter parameters;
+  a->GetParameters(parameters);
+  for (const VORIWflCMMParameter_var& p : parameters)
+  {
+    DUNUnicodeString name, id, description;
+    p->GetName(name);
+    p->GetId(id);
+    p->GetDescription(description);
+    s += "p:" + name.str() + "/" + id.str() + "/" + description.str() + " ";
+  }
+  int count = 0;
+  a->GetSequenceFlowCount(count);
+  s += "sf:" + std::to_string(count) + " ";
+  a->GetDataFlowCount(count);
+  s += "df:" + std::to_string(count) + " ";
+  DUNListValVORIWflCMMWorkflow implementations;
+  a->GetImplementations(implementations);
+  s += "impl:" + std::to_string(implementations.Size()) + " ";
+  VORIWflCMMWorkflow_var active;
+  a->GetActiveImplementation(active);
+  s += active ? "active " : "- ";
+  DUNListValVORIWflCMMContentReference references;
+  a->GetContentReferences(references);
+  s += "cr:" + std::to_string(references.Size()) + " ";
+  VORIWflCMMPropertySet_var config;
+  a->GetActivityConfig(config);
+  s += config ? "ac " : "- ";
+  a->GetExecutionConfig(config);
+  s += config ? "ec " : "- ";
+  DUNUnicodeString value;
+  s += a->GetAttribute("k", value) == S_OK ? "k=" + value.str() + " " : "- ";
+  VORIWflCMMFlowItem_var first;
+  a->GetFirstChild(first);
+  s += first ? "first" : "-";
+  return s;
+}
+
+// An activity in a process, holding one of everything, and a spare of each.
+struct Fixture
+{
+  VORTestFlowScope flows;
+  VORTestDataFlowScope dataFlows;
+  VORTestHostScope host;
+  VORTestModel<VORTestProcess> model{VORTestMake<VORTestProcess>(0)};
+  VORIWflCMMFlowItem_var item = VORTestItem("VORWflCMMHostActivity", "A");
+  VORIWflCMMFlowItem_var child = VORTestItem("VORWflCMMHostActivity", "C");
+  VORWflCMMActivityBase* a = nullptr;
+  VORIWflCMMParameter_var p = Parameter("p", "p1"), spareParameter = Parameter("q", "p2");
+  VORIWflCMMSequenceFlow_var flow = VORTestNew<VORIWflCMMSequenceFlow>("VORWflCMMSequenceFlow"),
+                             spareFlow = VORTestNew<VORIWflCMMSequenceFlow>("VORWflCMMSequenceFlow");
+  VORIWflCMMDataFlow_var data = VORTestNew<VORIWflCMMDataFlow>("VORWflCMMDataFlow"),
+                         spareData = VORTestNew<VORIWflCMMDataFlow>("VORWflCMMDataFlow");
+  VORIWflCMMWorkflow_var implementation{VORTestMake<VORTestWorkflow>(VORIWflCMMWorkflow::DomainPhysical).get()},
+      spareImplementation{VORTestMake<VORTestWorkflow>(VORIWflCMMWorkflow::DomainPhysical).get()};
+  VORIWflCMMContentReference_var reference = VORTestNew<VORIWflCMMContentReference>("VORWflCMMContentReference"),
+                                 spareReference =
+                                     VORTestNew<VORIWflCMMContentReference>("VORWflCMMContentReference");
+  VORIWflCMMPropertySet_var config, none;
+  VORIWflCMMWorkflow_var noWorkflow;
+
+  Fixture()
+  {
+    VORIWflCMMWorkflow_var owning(model.workflow.get());
+    EXPECT_LE(0, item->SetWorkflow(owning));
+    a = Base(item);
+    VORIWflCMMFlowItemContainer_var container = item;
+    EXPECT_EQ(S_OK, container->AddChild(child));
+    EXPECT_EQ(S_OK, a->AddParameter(p));
+    EXPECT_EQ(S_OK, a->AddSequenceFlow(flow));
+    EXPECT_EQ(S_OK, a->AddDataFlow(data));
+    EXPECT_EQ(S_OK, a->AddImplementation(implementation));
+    EXPECT_EQ(S_OK, a->SetActiveImplementation(implementation));
+    EXPECT_EQ(S_OK, a->AddContentReference(reference));
+    EXPECT_EQ(S_OK, a->SetAttribute("k", "v"));
+    config = VORTestNew<VORIWflCMMPropertySet>("VORWflCMMPropertySet");
+    EXPECT_TRUE(config);
+    EXPECT_EQ(S_OK, a->SetActivityConfig(config));
+    EXPECT_EQ(S_OK, a->SetFirstChild(child));
+  }
+};
+
+struct Edit
+{
+  const char* name;
+  std::function<HRESULT(Fixture&)> run;
+  int kind;  // 0: no activity event
+  // The member the event names (null: none), from the fixture.
+  std::function<DUNBaseUnknown*(Fixture&)> member;
+};
+
+const std::vector<Edit>& Edits()
+{
+  static const std::vector<Edit> edits = {
+      {"AddParameter", [](Fixture& f) { return f.a->AddParameter(f.spareParameter); }, Event::KindParameterAdded,
+       [](Fixture& f) { return Impl(f.spareParameter); }},
+      {"RemoveParameter", [](Fixture& f) { return f.a->RemoveParameter(f.p); }, Event::KindParameterRemoved,
+       [](Fixture& f) { return Impl(f.p); }},
+      {"SetParameters",
+       [](Fixture& f) {
+         DUNListValVORIWflCMMParameter list;
+         list.Append(f.spareParameter);
+         return f.a->SetParameters(list);
+       },
+       Event::KindParameters, nullptr},
+      {"AddSequenceFlow", [](Fixture& f) { return f.a->AddSequenceFlow(f.spareFlow); }, 0, nullptr},
+      {"RemoveSequenceFlow", [](Fixture& f) { return f.a->RemoveSequenceFlow(f.flow); }, 0, nullptr},
+      {"SetSequenceFlows",
+       [](Fixture& f) { return f.a->SetSequenceFlows(DUNListValVORIWflCMMSequenceFlow()); }, 0, nullptr},
+      {"AddDataFlow", [](Fixture& f) { return f.a->AddDataFlow(f.spareData); }, Event::KindDataFlowAdded,
+       [](Fixture& f) { return Impl(f.spareData); }},
+      {"RemoveDataFlow", [](Fixture& f) { return f.a->RemoveDataFlow(f.data); }, Event::KindDataFlowRemoved,
+       [](Fixture& f) { return Impl(f.data); }},
+      {"SetDataFlows", [](Fixture& f) { return f.a->SetDataFlows(DUNListValVORIWflCMMDataFlow()); },
+       Event::KindDataFlows, nullptr},
+      {"SetActivityConfig", [](Fixture& f) { return f.a->SetActivityConfig(f.none); }, Event::KindActivityConfig,
+       nullptr},
+      {"SetExecutionConfig", [](Fixture& f) { return f.a->SetExecutionConfig(f.config); },
+       Event::KindExecutionConfig, nullptr},
+      {"AddImplementation", [](Fixture& f) { return f.a->AddImplementation(f.spareImplementation); },
+       Event::KindImplementationAdded, [](Fixture& f) { return Impl(f.spareImplementation); }},
+      {"SetActiveImplementation", [](Fixture& f) { return f.a->SetActiveImplementation(f.noWorkflow); },
+       Event::KindActiveImplementation, nullptr},
+      {"RemoveImplementation", [](Fixture& f) { return f.a->RemoveImplementation(f.implementation); },
+       Event::KindImplementationRemoved, [](Fixture& f) { return Impl(f.implementation); }},
+      {"SetImplementations",
+       [](Fixture& f) { return f.a->SetImplementations(DUNListValVORIWflCMMWorkflow()); },
+       Event::KindImplementations, nullptr},
+      {"AddContentReference", [](Fixture& f) { return f.a->AddContentReference(f.spareReference); },
+       Event::KindContentReferenceAdded, [](Fixture& f) { return Impl(f.spareReference); }},
+      {"RemoveContentReference", [](Fixture& f) { return f.a->RemoveContentReference(f.reference); },
+       Event::KindContentReferenceRemoved, [](Fixture& f) { return Impl(f.reference); }},
+      {"SetContentReferences",
+       [](Fixture& f) { return f.a->SetContentReferences(DUNListValVORIWflCMMContentReference()); },
+       Event::KindContentReferences, nullptr},
+      {"SetAttribute", [](Fixture& f) { return f.a->SetAttribute("k", "w"); }, 0, nullptr},
+      {"RemoveAttribute", [](Fixture& f) { return f.a->RemoveAttribute("k"); }, 0, nullptr},
+      {"SetFirstChild",
+       [](Fixture& f) {
+         VORIWflCMMFlowItem_var none;
+         return f.a->SetFirstChild(none);
+       },
+       0, nullptr},
+      {"parameter SetName", [](Fixture& f) { return f.p->SetName("renamed"); }, 0, nullptr},
+      {"parameter SetId", [](Fixture& f) { return f.p->SetId("renamed"); }, 0, nullptr},
+      {"parameter SetDescription", [](Fixture& f) { return f.p->SetDescription("d"); }, 0, nullptr},
+  };
+  return edits;
+}
+}  // namespace
+
+TEST(ActivityEdits, EachEditFiresItsEventWithStatesWhenOpen)
+{
+  for (const Edit& edit : Edits())
+  {
+    Fixture f;
+    const std::string before = Snapshot(f.a);
+    auto log = VORTestMake<MemberLog>();
+    log->Listen(f.item);
+    EXPECT_LE(0, edit.run(f)) << edit.name;
+    EXPECT_NE(before, Snapshot(f.a)) << edit.name << " changed nothing";
+    if (!edit.kind)
+    {
+      EXPECT_TRUE(log->seen.empty()) << edit.name;
+      continue;
+    }
+    ASSERT_FALSE(log->seen.empty()) << edit.name;
+    // Only the active implementation is cleared first, in its own event.
+    for (size_t i = 0; i + 1 < log->seen.size(); ++i)
+      EXPECT_EQ(Event::KindActiveImplementation, log->seen[i].kind) << edit.name;
+    const MemberLog::Seen& seen = log->seen.back();
+    EXPECT_EQ(edit.kind, seen.kind) << edit.name;
+    EXPECT_EQ(Impl(f.item), Impl(seen.source)) << edit.name;
+    if (edit.member)
+    {
+      EXPECT_EQ(edit.member(f), Impl(seen.member)) << edit.name;
+    }
+    const auto& b = seen.before;
+    const auto& n = seen.after;
+    // The state member the kind names differs between before and after.
+    const bool differs = b.parameters.Size() != n.parameters.Size() || !(b.activityConfig == n.activityConfig) ||
+                         !(b.executionConfig == n.executionConfig) ||
+                         !(b.activeImplementation == n.activeImplementation) ||
+                         b.dataFlows.Size() != n.dataFlows.Size() ||
+                         b.implementations.Size() != n.implementations.Size() ||
+                         b.contentReferences.Size() != n.contentReferences.Size() ||
+                         (edit.kind == Event::KindParameters && !(b.parameters[1] == n.parameters[1]));
+    EXPECT_TRUE(differs) << edit.name << ": the states are the same";
+  }
+}
+
+TEST(ActivityEdits, ALockedProcessRefusesEachEditWithNothingChangedAndNoEvent)
+{
+  for (const Edit& edit : Edits())
+  {
+    Fixture f;
+    const std::string before = Snapshot(f.a);
+    auto log = VORTestMake<MemberLog>();
+    log->Listen(f.item);
+    f.model.process->lockState = 4;
+    EXPECT_EQ(E_ABORT, edit.run(f)) << edit.name;
+    f.model.process->lockState = 0;
+    EXPECT_EQ(before, Snapshot(f.a)) << edit.name;
+    EXPECT_TRUE(log->seen.empty()) << edit.name;
+  }
+}
+
+namespace
+{
+// The host's activity with the hook recorded.
+class Hooked final : public VORWflCMMHostActivity
+{
+  VOR_TEST_CLASS(Hooked, VORWflCMMHostActivity::MetaObject())
+public:
+  HRESULT RemoveSimulationData(const DUNUnicodeString& identifier) override
+  {
+    removed.push_back(identifier.str());
+    return S_OK;
+  }
+  std::vector<std::string> removed;
+};
+
+VOR_TEST_TIE_STUB(VORIWflCMMPLMObjectValue)
+
+// A product-data value: a value whose PLM face answers an identifier.
+class PLMValue final : public VORTestBoa_VORIWflCMMValue, public VORTestTie_VORIWflCMMPLMObjectValue
+{
+  VOR_TEST_CLASS(PLMValue, VORIWflCMMValue::MetaObject())
+public:
+  explicit PLMValue(std::string id = "") : identifier(std::move(id)) {}
+  HRESULT GetParent(DUNBaseUnknown_var& out) override
+  {
+    out = parent.Get();
+    return VORTestAnswer(out);
+  }
+  HRESULT SetParent(DUNBaseUnknown_var& p) override
+  {
+    parent = p.get();
+    return S_OK;
+  }
+  HRESULT GetIdentifier(DUNUnicodeString& out)
+  {
+    out = identifier.c_str();
+    return S_OK;
+  }
+  std::string identifier;
+  DUNWeakVar<DUNBaseUnknown> parent;
+};
+}  // namespace
+
+TEST(ActivityCascade, ARemovedParameterHoldingAProductDataValueCallsTheHook)
+{
+  DUNRegistrationScope scope;
+  VORTestOfferBoa<PLMValue, VORIWflCMMValue>();
+  VORTestOfferTie<PLMValue, TIE_VORIWflCMMPLMObjectValue, VORIWflCMMPLMObjectValue>();
+  struct Case
+  {
+    const char* identifier;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {Case{"record-7", {"record-7"}}, Case{"", {}}})
+  {
+    DUNVar<Hooked> hooked = VORTestMake<Hooked>();
+    hooked->Initialize("A");
+    VORIWflCMMParameter_var p = Parameter("p", "P");
+    VORIWflCMMScalarVariable_var variable = VORTestNew<VORIWflCMMScalarVariable>("VORWflCMMScalarVariable");
+    ASSERT_TRUE(variable);
+    auto value = VORTestMake<PLMValue>(c.identifier);
+    VORIWflCMMValue_var held(value.get());
+    ASSERT_EQ(S_OK, variable->SetValue(held));
+    VORIWflCMMVariable_var asVariable = variable;
+    ASSERT_EQ(S_OK, p->SetVariable(asVariable));
+    ASSERT_EQ(S_OK, hooked->AddParameter(p));
+    EXPECT_EQ(S_OK, hooked->RemoveParameter(p));
+    EXPECT_EQ(c.expected, hooked->removed) << c.identifier;
+    EXPECT_EQ(S_FALSE, hooked->RemoveParameter(p)) << "no longer held: no second call";
+    EXPECT_EQ(c.expected, hooked->removed) << c.identifier;
+  }
+}
