@@ -344,3 +344,86 @@ TEST(ActivityCascade, ARemovedParameterHoldingAProductDataValueCallsTheHook)
     EXPECT_EQ(c.expected, hooked->removed) << c.identifier;
   }
 }
+
+TEST(ActivityCascade, ALockedProcessKeepsTheParameterAndCallsNoHook)
+{
+  DUNRegistrationScope scope;
+  VORTestOfferBoa<PLMValue, VORIWflCMMValue>();
+  VORTestOfferTie<PLMValue, TIE_VORIWflCMMPLMObjectValue, VORIWflCMMPLMObjectValue>();
+  VORTestHostScope host;
+  VORTestModel<VORTestProcess> model(VORTestMake<VORTestProcess>(0));
+  DUNVar<Hooked> hooked = VORTestMake<Hooked>();
+  hooked->Initialize("A");
+  VORIWflCMMWorkflow_var owning(model.workflow.get());
+  ASSERT_LE(0, hooked->SetWorkflow(owning));
+  VORIWflCMMParameter_var p = Parameter("p", "P");
+  VORIWflCMMScalarVariable_var variable = VORTestNew<VORIWflCMMScalarVariable>("VORWflCMMScalarVariable");
+  VORIWflCMMValue_var value(VORTestMake<PLMValue>("record-7").get());
+  ASSERT_EQ(S_OK, variable->SetValue(value));
+  VORIWflCMMVariable_var asVariable = variable;
+  ASSERT_EQ(S_OK, p->SetVariable(asVariable));
+  ASSERT_EQ(S_OK, hooked->AddParameter(p));
+  model.process->lockState = 4;
+  EXPECT_EQ(E_ABORT, hooked->RemoveParameter(p));
+  EXPECT_TRUE(hooked->removed.empty());
+  EXPECT_EQ(1, hooked->GetNumberOfParameters());
+}
+
+// The flows that use a removed parameter go wherever they are held: in the
+// activity (a self flow, one to a child) and in the container holding it.
+TEST(ActivityCascade, FlowsHeldAboveAndWithinGoNeighboursWithTheSameIdStay)
+{
+  VORTestDataFlowScope dataFlows;
+  VORIWflCMMFlowItem_var outer = VORTestItem("VORWflCMMHostActivity", "O");
+  VORIWflCMMFlowItem_var a = VORTestItem("VORWflCMMHostActivity", "A");
+  VORIWflCMMFlowItem_var sibling = VORTestItem("VORWflCMMHostActivity", "B");
+  VORIWflCMMFlowItem_var child = VORTestItem("VORWflCMMHostActivity", "C");
+  VORIWflCMMFlowItemContainer_var o = outer, c = a;
+  ASSERT_EQ(S_OK, o->AddChild(a));
+  ASSERT_EQ(S_OK, o->AddChild(sibling));
+  ASSERT_EQ(S_OK, c->AddChild(child));
+  VORIWflCMMParameter_var p = Parameter("p", "P"), q = Parameter("q", "Q"), bp = Parameter("p", "P"),
+                          cp = Parameter("p", "P");
+  a->AddParameter(p);
+  a->AddParameter(q);
+  sibling->AddParameter(bp);
+  child->AddParameter(cp);
+  struct Join
+  {
+    const char* name;
+    VORIWflCMMFlowItemContainer_var holder;
+    VORIWflCMMFlowItem_var from;
+    VORIWflCMMParameter_var fromParameter;
+    VORIWflCMMFlowItem_var to;
+    VORIWflCMMParameter_var toParameter;
+    bool removed;
+  };
+  std::vector<Join> joins = {
+      {"sibling to P, held above", o, sibling, bp, a, p, true},
+      {"P to sibling, held above", o, a, p, sibling, bp, true},
+      {"Q to sibling's P, held above", o, a, q, sibling, bp, false},
+      {"self flow", c, a, p, a, p, true},
+      {"P to the child's P", c, a, p, child, cp, true},
+      {"Q to the child's P", c, a, q, child, cp, false},
+  };
+  std::vector<VORIWflCMMDataFlow_var> flows;
+  for (Join& j : joins)
+  {
+    VORIWflCMMDataFlow_var flow = VORTestNew<VORIWflCMMDataFlow>("VORWflCMMDataFlow");
+    flow->SetFromFlowItem(j.from);
+    flow->SetFromParameter(j.fromParameter);
+    flow->SetToFlowItem(j.to);
+    flow->SetToParameter(j.toParameter);
+    ASSERT_EQ(S_OK, j.holder->AddDataFlow(flow)) << j.name;
+    flows.push_back(flow);
+  }
+  ASSERT_EQ(S_OK, a->RemoveParameter(p));
+  for (size_t i = 0; i < joins.size(); ++i)
+  {
+    DUNListValVORIWflCMMDataFlow held;
+    joins[i].holder->GetDataFlows(held);
+    bool holds = false;
+    for (const VORIWflCMMDataFlow_var& f : held) holds = holds || f == flows[i];
+    EXPECT_EQ(!joins[i].removed, holds) << joins[i].name;
+  }
+}
