@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -425,5 +428,131 @@ TEST(ActivityCascade, FlowsHeldAboveAndWithinGoNeighboursWithTheSameIdStay)
     bool holds = false;
     for (const VORIWflCMMDataFlow_var& f : held) holds = holds || f == flows[i];
     EXPECT_EQ(!joins[i].removed, holds) << joins[i].name;
+  }
+}
+
+// Random adds, removes, renames, id and mode changes, bulk sets and refused
+// calls (a null, a stranger, clashing names, bulk sets with repeats or a
+// null), after each step against a plain list answered by first match.
+TEST(ActivityParameters, RandomEditsWithRefusalsAgreeWithFirstMatchesOfAPlainList)
+{
+  VORIWflCMMFlowItem_var a = VORTestItem("VORWflCMMHostActivity", "A");
+  VORIWflCMMFlowItem_var other = VORTestItem("VORWflCMMHostActivity", "B");
+  VORIWflCMMParameter_var stranger = Parameter("s", "s");
+  other->AddParameter(stranger);
+  std::mt19937 random(11);
+  std::vector<VORIWflCMMParameter_var> model;
+  const auto pick = [&](const char* prefix, unsigned range) {
+    std::string t = prefix + std::to_string(random() % range);
+    if (random() % 3 == 0) t[0] = static_cast<char>(std::toupper(t[0]));
+    return t;
+  };
+  const auto text = [](const VORIWflCMMParameter_var& p, bool id) {
+    DUNUnicodeString t;
+    id ? p->GetId(t) : p->GetName(t);
+    return t.str();
+  };
+  const auto lower = [](std::string t) {
+    DUNUnicodeString u(t.c_str());
+    u.ToLower();
+    return u.str();
+  };
+  const auto modeOf = [](const VORIWflCMMParameter_var& p) {
+    VORIWflCMMParameter::Mode m{};
+    p->GetMode(m);
+    return m;
+  };
+  const auto nameInUse = [&](const std::string& name, const VORIWflCMMParameter_var& except) {
+    for (const auto& q : model)
+      if (!(q == except) && text(q, false) == name) return true;
+    return false;
+  };
+  for (int step = 0; step < 800; ++step)
+  {
+    const int op = static_cast<int>(random() % 10);
+    VORIWflCMMParameter_var target = model.empty() ? nullptr : model[random() % model.size()];
+    if (op <= 2)
+    {
+      VORIWflCMMParameter_var p = Parameter(pick("n", 20).c_str(), pick("i", 20).c_str());
+      bool clash = nameInUse(text(p, false), nullptr);
+      for (const auto& q : model) clash = clash || text(q, true) == text(p, true);
+      ASSERT_EQ(clash ? E_FAIL : S_OK, a->AddParameter(p)) << step;
+      if (!clash) model.push_back(p);
+    }
+    else if (op == 3 && target)
+    {
+      const size_t at = static_cast<size_t>(std::find(model.begin(), model.end(), target) - model.begin());
+      bool shadowed = false;
+      for (size_t i = 0; i < at; ++i) shadowed = shadowed || text(model[i], true) == text(target, true);
+      ASSERT_EQ(shadowed ? E_FAIL : S_OK, a->RemoveParameter(target)) << step;
+      if (!shadowed) model.erase(model.begin() + static_cast<long>(at));
+    }
+    else if (op == 4 && target)
+    {
+      const std::string name = pick("n", 20);
+      ASSERT_EQ(nameInUse(name, target), FAILED(target->SetName(name.c_str()))) << step;
+    }
+    else if (op == 5 && target)
+    {
+      ASSERT_LE(0, target->SetId(pick("i", 20).c_str())) << step;
+    }
+    else if (op == 6 && target)
+    {
+      target->SetMode(static_cast<VORIWflCMMParameter::Mode>(random() % 3));
+    }
+    else if (op == 7)
+    {
+      VORIWflCMMParameter_var none;
+      ASSERT_EQ(E_INVALIDARG, a->AddParameter(none)) << step;
+      ASSERT_EQ(S_FALSE, a->RemoveParameter(stranger)) << step;
+    }
+    else if (op == 8)
+    {
+      // A bulk set with a repeated name or id, or a null: refused, nothing changed.
+      DUNListValVORIWflCMMParameter list;
+      list.Append(Parameter("bulk", "b1"));
+      const int kind = static_cast<int>(random() % 3);
+      if (kind == 0) list.Append(Parameter("bulk", "b2"));
+      if (kind == 1) list.Append(Parameter("other", "b1"));
+      if (kind == 2) list.Append(VORIWflCMMParameter_var());
+      ASSERT_EQ(kind == 2 ? E_INVALIDARG : E_FAIL, a->SetParameters(list)) << step;
+    }
+    else if (op == 9 && random() % 6 == 0)
+    {
+      DUNListValVORIWflCMMParameter list;
+      model.clear();
+      for (int i = 0; i < 4; ++i)
+      {
+        VORIWflCMMParameter_var p = Parameter(pick("n", 20).c_str(), ("b" + std::to_string(step * 10 + i)).c_str());
+        if (nameInUse(text(p, false), nullptr)) continue;
+        list.Append(p);
+        model.push_back(p);
+      }
+      ASSERT_EQ(S_OK, a->SetParameters(list)) << step;
+    }
+    ASSERT_EQ(static_cast<int>(model.size()), a->GetNumberOfParameters()) << step;
+    for (const auto& p : model)
+    {
+      VORIWflCMMParameter_var firstById, firstByLower, found;
+      for (const auto& q : model)
+      {
+        if (!firstById && text(q, true) == text(p, true)) firstById = q;
+        if (!firstByLower && lower(text(q, false)) == lower(text(p, false))) firstByLower = q;
+      }
+      ASSERT_EQ(S_OK, a->FindParameter(DUNUnicodeString(text(p, true).c_str()), found)) << step;
+      EXPECT_TRUE(found == firstById) << step << " by id " << text(p, true);
+      ASSERT_EQ(S_OK, a->FindParameterByName(text(p, false).c_str(), false, found)) << step;
+      EXPECT_TRUE(found == firstByLower) << step << " ignoring case " << text(p, false);
+      for (int m = 0; m < 3; ++m)
+      {
+        const auto mode = static_cast<VORIWflCMMParameter::Mode>(m);
+        const HRESULT hr = a->FindParameter(text(p, false).c_str(), mode, found);
+        EXPECT_EQ(modeOf(p) == mode ? S_OK : S_FALSE, hr) << step << " by name and mode";
+        if (hr == S_OK)
+        {
+          EXPECT_TRUE(found == p) << step;
+        }
+      }
+    }
   }
 }
