@@ -287,3 +287,55 @@ TEST(ActivityCallers, TraversalWalksTheInnerFlowBetweenTheActivitysHooks)
   EXPECT_EQ("S A X Y T", VORTestIds(visited));
   EXPECT_NE(std::string::npos, walker.hooks.find("S(A)S(X)F(X)S(Y)F(Y)F(A)")) << walker.hooks;
 }
+
+// A read failing late puts back what it replaced and unregisters what it registered.
+TEST(ActivityXmlFailures, AFailedReadLeavesTheActivityAsItWas)
+{
+  VORTestFlowScope flows;
+  struct Case
+  {
+    const char* what;
+    const char* tail;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"an unknown data flow item", R"(<DataFlows><DataFlow fromFlowItemID="nobody" toFlowItemID="C"/></DataFlows>)",
+       E_FAIL},
+      {"a bad slice", R"(<DataFlows><DataFlow fromFlowItemID="C" toFlowItemID="C" toSlice="a"/></DataFlows>)",
+       E_INVALIDARG},
+      {"an unknown sequence flow source",
+       R"(<SequenceFlows><SequenceFlow fromFlowItemID="nobody" toFlowItemID="C"/></SequenceFlows>)", E_FAIL},
+      {"an unknown domain", R"(<Implementations><Workflow domain="Elsewhere" id="W"/></Implementations>)",
+       E_INVALIDARG},
+      {"a duplicate parameter", R"(<ParameterList><Parameter id="P" name="p"/><Parameter id="P" name="q"/></ParameterList>)",
+       E_FAIL},
+  };
+  for (const Case& c : cases)
+  {
+    VORTestRegistry_var registry = VORTestMake<VORTestRegistry>();
+    VORIWflCMMFlowItem_var a = VORTestItem("VORWflCMMHostActivity", "A");
+    registry->AddFlowItem(a);
+    VORIWflCMMParameter_var kept = VORTestNew<VORIWflCMMParameter>("VORWflCMMParameter");
+    kept->SetName("kept");
+    kept->SetId("K");
+    ASSERT_EQ(S_OK, a->AddParameter(kept));
+    Parsed xml(std::string(R"(<FlowItem xsi:type="wfcmm:activityType" id="A" name="a")") + kNamespaces +
+               R"(><Children><FlowItem xsi:type="wfcmm:activityType" id="C" name="c"/></Children>)" + c.tail +
+               "</FlowItem>");
+    ASSERT_TRUE(xml.root) << c.what;
+    VORWflCMMReadReport report;
+    EXPECT_EQ(c.expected, VORIWflCMMParser_var(a)->Read(HostFactory(), xml.root)) << c.what;
+    EXPECT_EQ(1, registry->items.Size()) << c.what << ": the child left the workflow again";
+    DUNListValVORIWflCMMParameter parameters;
+    a->GetParameters(parameters);
+    ASSERT_EQ(1, parameters.Size()) << c.what;
+    EXPECT_TRUE(parameters[1] == kept) << c.what;
+    VORIWflCMMParameter_var found;
+    EXPECT_EQ(S_OK, a->FindParameter(DUNUnicodeString("K"), found)) << c.what;
+    int count = -1;
+    VORIWflCMMFlowItemContainer_var(a)->GetChildCount(count);
+    EXPECT_EQ(0, count) << c.what;
+    VORIWflCMMFlowItemContainer_var(a)->GetSequenceFlowCount(count);
+    EXPECT_EQ(0, count) << c.what;
+  }
+}
