@@ -257,3 +257,27 @@ TEST(DataFlowRoundTrips, BadFlowsInTheElement)
     EXPECT_EQ(c.flows, AllEnds(Base(back.a)).size()) << c.name;
   }
 }
+
+TEST(DataFlowSlices, SyntaxAloneWithoutAParameter)
+{
+  // The syntax is checked first: a good slice then fails for want of a parameter.
+  struct Case
+  {
+    const char* slice;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"[2147483647]", E_FAIL},         {"[2147483648]", E_INVALIDARG}, {"[99999999999999999999]", E_INVALIDARG},
+      {"[ 1 , 2 ]", E_FAIL},            {"[01]", E_FAIL},                 {"[1 2]", E_INVALIDARG},
+      {"[1x]", E_INVALIDARG},         {"[-0]", E_INVALIDARG},         {"[1]]", E_INVALIDARG},
+      {" [1]", E_INVALIDARG},         {"[1] ", E_INVALIDARG},         {"[", E_INVALIDARG},
+      {"[,]", E_INVALIDARG},          {"[ ]", E_INVALIDARG},          {"[1,,2]", E_INVALIDARG},
+      {"[4294967297]", E_INVALIDARG},
+  };
+  for (const Case& c : cases)
+  {
+    VORIWflCMMDataFlow_var flow = NewFlow();
+    EXPECT_EQ(c.expected, flow->SetFromSlice(c.slice)) << c.slice;
+    EXPECT_EQ(c.expected, flow->SetToSlice(c.slice)) << c.slice;
+  }
+}
