@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "DUNCallback.h"
@@ -33,6 +34,13 @@ DUNVar<I> Create(const char* className)
   return made;
 }
 
+void Require(bool ok, const char* what)
+{
+  if (ok) return;
+  std::fprintf(stderr, "event chain: %s\n", what);
+  std::abort();
+}
+
 class Listener : public DUNBaseUnknown
 {
 public:
@@ -43,11 +51,6 @@ public:
   }
   long events = 0;
 };
-
-bool Is(DUNBaseUnknown* a, DUNBaseUnknown* b)
-{
-  return DUNBaseUnknown_var(a).get() == DUNBaseUnknown_var(b).get();
-}
 
 struct Chain
 {
@@ -65,15 +68,15 @@ struct Chain
     scalar->SetValue(value);
     VORIWflCMMVariable_var variable(scalar);
     parameter->SetVariable(variable);
-    if (activity->AddParameter(parameter) != S_OK) std::abort();
+    Require(activity->AddParameter(parameter) == S_OK, "AddParameter");
     // The chain must really be four objects long.
     DUNBaseUnknown_var up;
     value->GetParent(up);
-    if (!Is(up.get(), scalar.get())) std::abort();
+    Require(DUNSameObject(up.get(), scalar.get()), "value's parent");
     variable->GetParent(up);
-    if (!Is(up.get(), parameter.get())) std::abort();
+    Require(DUNSameObject(up.get(), parameter.get()), "variable's parent");
     parameter->GetParent(up);
-    if (!Is(up.get(), activity.get())) std::abort();
+    Require(DUNSameObject(up.get(), activity.get()), "parameter's parent");
   }
   ~Chain()
   {
