@@ -3,8 +3,10 @@
 // node and attribute), and prints the process's peak resident size, so that
 // the two can be compared on the same file (bench/memory.sh).
 //
-//   vor_load_peak library|pugixml FILE
+//   vor_load_peak library|parse|pugixml FILE
 //
+// "parse" stops after the library's parse, to split the library's peak
+// between the document and the model.
 // Prints "peak_kib=<peak> base_kib=<peak before loading> items=<n>"; the
 // model stays alive until the peak is taken.
 
@@ -45,12 +47,13 @@ size_t Walk(const pugi::xml_node& node)
 
 int main(int argc, char** argv)
 {
-  if (argc != 3 || (std::strcmp(argv[1], "library") != 0 && std::strcmp(argv[1], "pugixml") != 0))
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode != "library" && mode != "parse" && mode != "pugixml")
   {
-    std::fprintf(stderr, "usage: vor_load_peak library|pugixml FILE\n");
+    std::fprintf(stderr, "usage: vor_load_peak library|parse|pugixml FILE\n");
     return 2;
   }
-  const bool library = std::strcmp(argv[1], "library") == 0;
+  const bool library = mode != "pugixml";
   // The library is touched in both modes so that both start from the same
   // loaded code.
   VORIWflCMMFactory_var factory = VORBenchHostFactory();
@@ -69,6 +72,15 @@ int main(int argc, char** argv)
       std::ostringstream buffer;
       buffer << in.rdbuf();
       text = buffer.str();
+    }
+    if (mode == "parse")
+    {
+      DUNIDOMDocument_var document;
+      const HRESULT hr =
+          VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(DUNUnicodeString(text.data(), text.size()), document);
+      if (FAILED(hr)) return 1;
+      std::printf("peak_kib=%ld base_kib=%ld\n", PeakKiB(), base);
+      return 0;
     }
     VORIWflCMMWorkflow_var workflow;
     const HRESULT hr = VORBenchLoadModel(text, workflow);
