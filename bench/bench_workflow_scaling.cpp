@@ -78,10 +78,12 @@ std::vector<DUNUnicodeString> Ids(VORIWflCMMWorkflow* workflow)
   DUNListValVORIWflCMMFlowItem items;
   workflow->GetFlowItems(items);
   std::vector<DUNUnicodeString> ids;
-  for (int i = 0; i < items.Size(); ++i)
+  for (int i = 1; i <= items.Size(); ++i)  // positions are 1-based
   {
     DUNUnicodeString id;
-    VORIWflCMMObject_var(items[i])->GetId(id);
+    VORIWflCMMObject_var object(items[i]);
+    if (!object) std::abort();
+    object->GetId(id);
     ids.push_back(id);
   }
   return ids;
@@ -125,7 +127,7 @@ void BM_ScalingNeighbours(benchmark::State& state)
   for (auto _ : state)
   {
     const Clock::time_point t = Clock::now();
-    for (int i = 0; i < items.Size(); ++i)
+    for (int i = 1; i <= items.Size(); ++i)
     {
       DUNListValVORIWflCMMFlowItem next, previous;
       items[i]->GetOutgoingSequenceFlows(next);
