@@ -652,7 +652,10 @@ size_t FindBadReference(std::string_view t, std::string& reason, size_t first = 
 
 void RepairsInReferences(std::string_view t, size_t from, size_t to, Reporter& report)
 {
-  for (size_t at = t.find('&', from); at != std::string_view::npos && at < to; at = t.find('&', at + 1))
+  // Searched within the piece only: a search to the end of the text for
+  // every piece would make a document without "&" quadratic.
+  const std::string_view piece = t.substr(0, to);
+  for (size_t at = piece.find('&', from); at != std::string_view::npos; at = piece.find('&', at + 1))
   {
     const Reference r = ReadReference(t, at);
     if (r.kind == Reference::Bare)
@@ -673,7 +676,8 @@ void FindRepairs(std::string_view t, Reporter& report)
     {
       case Pieces::Text:
         RepairsInReferences(t, from, to, report);
-        for (size_t at = t.find("]]>", from); at != std::string_view::npos && at < to; at = t.find("]]>", at + 1))
+        for (size_t at = t.substr(0, to).find("]]>", from); at != std::string_view::npos;
+             at = t.substr(0, to).find("]]>", at + 1))
           report.Repair(at, "\"]]>\" in text");
         break;
       case Pieces::Tag:
@@ -695,8 +699,9 @@ void FindRepairs(std::string_view t, Reporter& report)
       case Pieces::Comment:
       {
         const size_t inner = from + 4, innerEnd = to >= from + 7 ? to - 3 : to;
-        for (size_t at = t.find("--", inner); at != std::string_view::npos && at < innerEnd;
-             at = t.find("--", at + 2))
+        // A "--" may end on the first "-" of the closing "-->".
+        const std::string_view body = t.substr(0, innerEnd + 1);
+        for (size_t at = body.find("--", inner); at != std::string_view::npos; at = body.find("--", at + 2))
           report.Repair(at, "\"--\" inside a comment");
         break;
       }
