@@ -119,6 +119,8 @@ class DUNRegistry
 public:
   static void RegisterCreation(const char* className, DUNCreateFn create);
   static DUNCreateFn FindCreation(const char* className);
+  // Changes with every registry change: what was found before may be stale.
+  static unsigned long long Generation();
   static void WithdrawCreation(const char* className);
 
   static void AddInterface(DUNMetaClass* classMeta, const DUNIID& iid, DUNAdapterCreateFn adapter);

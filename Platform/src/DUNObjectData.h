@@ -106,6 +106,9 @@ struct DUNObjectData
   };
 
   DUNInlineList<Answer, 2> answers;
+  // The oldest registry generation (or an older one) that the answers were
+  // resolved in: answers all from the current one agree with the registry.
+  unsigned long long answeredSince = 0;
   DUNInlineList<Adapter, 2> adapters;
   DUNInlineList<Extension, 1> extensions;
   DUNSysWeakRef* weak = nullptr;

@@ -502,6 +502,8 @@ DUNCreateFn DUNRegistry::FindCreation(const char* className)
   return it == reg.creators.end() ? nullptr : it->second;
 }
 
+unsigned long long DUNRegistry::Generation() { return g_generation.load(std::memory_order_acquire); }
+
 void DUNRegistry::WithdrawCreation(const char* className)
 {
   if (!className) return;
@@ -652,7 +654,8 @@ namespace
 {
 // An adapter or extension answer: found among what the object keeps, or made
 // and kept now.
-[[gnu::noinline]] HRESULT Attach(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out)
+[[gnu::noinline]] HRESULT Attach(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out,
+                                 unsigned long long gen)
 {
   DUNObjectData& data = DUNObjectData::Of(object);
   DUNBaseUnknown* target = object;
@@ -679,13 +682,16 @@ namespace
     if (!answer) return E_OUTOFMEMORY;
     if (answer != target) data.adapters.push_back({r.adapter, target, answer});
   }
+  if (data.answers.empty() || gen < data.answeredSince) data.answeredSince = gen;
   data.answers.push_back({&iid, answer});
   object->AddRef();
   *out = answer;
   return S_OK;
 }
 
-inline HRESULT Answer(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out)
+// `gen`: a generation not newer than the one `r` was resolved in.
+inline HRESULT Answer(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out,
+                      unsigned long long gen)
 {
   switch (r.kind)
   {
@@ -700,14 +706,15 @@ inline HRESULT Answer(DUNBaseUnknown* object, const DUNIID& iid, const Resolutio
     case Resolution::Extension:
       break;
   }
-  return Attach(object, iid, r, out);
+  return Attach(object, iid, r, out, gen);
 }
 
 // The class has not been asked for this interface since the registry changed.
-[[gnu::noinline]] HRESULT ResolveAfterLookup(DUNBaseUnknown* object, DUNMetaClass* meta, const DUNIID& iid, void** out)
+[[gnu::noinline]] HRESULT ResolveAfterLookup(DUNBaseUnknown* object, DUNMetaClass* meta, const DUNIID& iid, void** out,
+                                             unsigned long long gen)
 {
   const Resolution r = DUNRegistryImpl::Get().Lookup(meta, &iid);
-  return Answer(object, iid, r, out);
+  return Answer(object, iid, r, out, gen);
 }
 }  // namespace
 
@@ -718,8 +725,8 @@ HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void*
   DUNMetaClass* meta = object->GetMetaObject();
   if (!meta) return E_NOINTERFACE;
   const unsigned long long gen = g_generation.load(std::memory_order_acquire);
-  if (const Resolution* known = DUNRegistryImpl::Cached(meta, &iid, gen)) return Answer(object, iid, *known, out);
-  return ResolveAfterLookup(object, meta, iid, out);
+  if (const Resolution* known = DUNRegistryImpl::Cached(meta, &iid, gen)) return Answer(object, iid, *known, out, gen);
+  return ResolveAfterLookup(object, meta, iid, out, gen);
 }
 
 // --- the first of several interfaces ---
@@ -736,10 +743,11 @@ int AskEachInTurn(DUNBaseUnknown* object, const DUNIID* const* iids, int count, 
 
 // Whether the object keeps an answer of its own for one of the first `count`:
 // an answer made before the registry withdrew it outlives the withdrawal.
-bool KeepsAnswerAmong(const DUNBaseUnknown* object, const DUNIID* const* iids, int count)
+// Answers all resolved in `gen` cannot: the registry offered them then.
+bool KeepsAnswerAmong(const DUNBaseUnknown* object, const DUNIID* const* iids, int count, unsigned long long gen)
 {
   const DUNObjectData* data = DUNObjectData::Find(object);
-  if (!data) return false;
+  if (!data || data->answers.empty() || data->answeredSince == gen) return false;
   for (const DUNObjectData::Answer& a : data->answers)
     for (int i = 0; i < count; ++i)
       if (a.iid == iids[i]) return true;
@@ -763,7 +771,7 @@ int DUNQueryFirstOf(DUNBaseUnknown* object, const DUNIID* const* iids, int count
   if (const Resolution* known = DUNRegistryImpl::Cached(meta, iids, gen))
   {
     const int first = known->first;
-    if (known->type == type && first < count && !KeepsAnswerAmong(object, iids, first < 0 ? count : first))
+    if (known->type == type && first < count && !KeepsAnswerAmong(object, iids, first < 0 ? count : first, gen))
     {
       if (first < 0) return -1;
       if (object->QueryInterface(*iids[first], out) >= 0 && *out) return first;

@@ -72,8 +72,13 @@ public:
                      VORIWflCMMIString* longDescription);
 
 private:
+  // The id, made on first need when none was given.
+  const DUNUnicodeString& Id();
+
   VORWflCMMParentLink _parent;
   DUNUnicodeString _id;
+  // No id yet: a unique one is made when first asked for.
+  bool _idPending = false;
   DUNUnicodeString _name;
   DUNUnicodeString _description;
   VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeIn;

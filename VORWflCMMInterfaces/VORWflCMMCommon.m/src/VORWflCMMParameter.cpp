@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "DUNEnv.h"
 #include "DUNGuard.h"
+#include "DUNUuid.h"
 #include "VORIWflCMMFlowItem.h"
 #include "VORIWflCMMParser.h"
 #include "VORWflCMMActivityBase.h"
@@ -26,7 +28,29 @@ using State = Event::State;
 using States = VORWflCMMEditStates<State>;
 }  // namespace
 
-VORWflCMMParameter::VORWflCMMParameter() : _id(VORWflCMMCommonUtils::GenUniqueIdentifier(DUNUnicodeString())) {}
+// Numbered test ids follow creation order, so they are made at once; a
+// random one waits until asked for, since most are replaced by Read or SetId.
+VORWflCMMParameter::VORWflCMMParameter()
+{
+  if (DUNGetEnv("VORWFL_ODT_ID"))
+    _id = VORWflCMMCommonUtils::GenUniqueIdentifier(DUNUnicodeString());
+  else
+    _idPending = true;
+}
+
+const DUNUnicodeString& VORWflCMMParameter::Id()
+{
+  if (_idPending)
+  {
+    char text[37] = {};
+    DUNUuid().UUID_to_chaine(text, static_cast<int>(sizeof(text)));
+    for (char& c : text)
+      if (c == '-') c = '_';
+    _id = DUNUnicodeString(text);
+    _idPending = false;
+  }
+  return _id;
+}
 
 VORWflCMMParameter::~VORWflCMMParameter() = default;
 
@@ -50,7 +74,7 @@ HRESULT VORWflCMMParameter::SetParent(DUNBaseUnknown_var& parent)
 
 HRESULT VORWflCMMParameter::GetId(DUNUnicodeString& id)
 {
-  return VORWflCMMOperation("VORWflCMMParameter::GetId", [&]() { return VORWflCMMCopyOut(id, _id); });
+  return VORWflCMMOperation("VORWflCMMParameter::GetId", [&]() { return VORWflCMMCopyOut(id, Id()); });
 }
 
 HRESULT VORWflCMMParameter::SetId(const DUNUnicodeString& id)
@@ -63,6 +87,7 @@ HRESULT VORWflCMMParameter::SetId(const DUNUnicodeString& id)
       if (auto* activity = dynamic_cast<VORWflCMMActivityBase*>(owner->GetImpl(0)))
         activity->ParameterIdChanged(this, id);
     _id = id;
+    _idPending = false;
     return allowed;
   });
 }
@@ -230,7 +255,11 @@ HRESULT VORWflCMMParameter::Read(VORIWflCMMFactory* factory, DUNIDOMElement* ele
     DUNUnicodeString text;
     HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_ID, text);
     if (FAILED(hr)) return hr;
-    if (!text.IsEmpty()) _id = std::move(text);
+    if (!text.IsEmpty())
+    {
+      _id = std::move(text);
+      _idPending = false;
+    }
 
     text = DUNUnicodeString();
     if (FAILED(hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_NAME, text))) return hr;
@@ -259,7 +288,7 @@ HRESULT VORWflCMMParameter::Write(DUNIDOMDocument* document, DUNIDOMElement_var&
     HRESULT hr = VORWflCMMVariableContents::CheckWritable(_held.Variable());
     if (FAILED(hr)) return hr;
 
-    if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_ID, _id))) return hr;
+    if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_ID, Id()))) return hr;
     if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_NAME, _name))) return hr;
     if (_mode != VORIWflCMMParameter::ModeLocal)
     {
