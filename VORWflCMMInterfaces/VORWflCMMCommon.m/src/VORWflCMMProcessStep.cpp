@@ -1,5 +1,7 @@
 #include "VORWflCMMProcessStep.h"
 
+#include "VORWflCMMContainerWriter.h"
+
 #include "VORWflCMMWorkflow.h"
 
 #include <string>
@@ -372,47 +374,12 @@ HRESULT VORWflCMMProcessStep::Write(DUNIDOMDocument* document, DUNIDOMElement_va
 
 HRESULT VORWflCMMProcessStep::WriteFlows(DUNIDOMDocument* document, DUNIDOMElement* element)
 {
-  if (_flows.IsEmpty()) return S_OK;
-  DUNIDOMElement_var flowsElement;
-  HRESULT hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_SEQUENCEFLOWS, flowsElement);
-  if (FAILED(hr)) return hr;
-  if (!flowsElement) return E_FAIL;
-  hr = element->AppendChild(flowsElement);
-  if (FAILED(hr)) return hr;
-  // Every flow is written; the first failure is the result.
-  HRESULT result = S_OK;
-  for (const VORIWflCMMSequenceFlow_var& flow : _flows)
-  {
-    VORIWflCMMParser_var parser = flow;
-    hr = parser ? parser->Write(document, flowsElement) : E_FAIL;
-    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-  }
-  return result;
+  return VORWflCMMWriteSequenceFlows(document, element, _flows, VORWflCMMFlowWithoutParser::Fail);
 }
 
 HRESULT VORWflCMMProcessStep::WriteChildren(DUNIDOMDocument* document, DUNIDOMElement* element)
 {
-  if (_children.IsEmpty()) return S_OK;
-  DUNIDOMElement_var childrenElement;
-  HRESULT hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_CHILDREN, childrenElement);
-  if (FAILED(hr)) return hr;
-  if (!childrenElement) return E_FAIL;
-  hr = element->AppendChild(childrenElement);
-  if (FAILED(hr)) return hr;
-  for (const VORIWflCMMFlowItem_var& child : _children)
-  {
-    DUNIDOMElement_var itemElement;
-    hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_FLOWITEM, itemElement);
-    if (FAILED(hr)) return hr;
-    if (!itemElement) return E_FAIL;
-    hr = childrenElement->AppendChild(itemElement);
-    if (FAILED(hr)) return hr;
-    VORIWflCMMParser_var parser = child;
-    if (!parser) return E_NOINTERFACE;
-    hr = parser->Write(document, itemElement);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
+  return VORWflCMMWriteChildren(document, element, _children);
 }
 
 // ---- reading --------------------------------------------------------------------------------

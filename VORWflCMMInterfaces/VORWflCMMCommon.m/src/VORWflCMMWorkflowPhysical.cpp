@@ -1,5 +1,7 @@
 #include "VORWflCMMWorkflowPhysical.h"
 
+#include "VORWflCMMContainerWriter.h"
+
 #include <string>
 #include <unordered_set>
 
@@ -517,47 +519,12 @@ HRESULT VORWflCMMWorkflowPhysical::Read(VORIWflCMMFactory* factory, DUNIDOMEleme
 
 HRESULT VORWflCMMWorkflowPhysical::WriteFlows(DUNIDOMDocument* document, DUNIDOMElement_var& element)
 {
-  if (_flows.IsEmpty()) return S_OK;
-  DUNIDOMElement_var flowsElement;
-  HRESULT hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_SEQUENCEFLOWS, flowsElement);
-  if (FAILED(hr)) return hr;
-  if (!flowsElement) return E_FAIL;
-  hr = element->AppendChild(flowsElement);
-  if (FAILED(hr)) return hr;
-  HRESULT first = S_OK;
-  for (const VORIWflCMMSequenceFlow_var& flow : _flows)
-  {
-    VORIWflCMMParser_var parser = flow;
-    if (!parser) continue;
-    hr = parser->Write(document, flowsElement);
-    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
-  }
-  return first;
+  return VORWflCMMWriteSequenceFlows(document, element, _flows, VORWflCMMFlowWithoutParser::Skip);
 }
 
 HRESULT VORWflCMMWorkflowPhysical::WriteChildren(DUNIDOMDocument* document, DUNIDOMElement_var& element)
 {
-  if (_children.IsEmpty()) return S_OK;
-  DUNIDOMElement_var childrenElement;
-  HRESULT hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_CHILDREN, childrenElement);
-  if (FAILED(hr)) return hr;
-  if (!childrenElement) return E_FAIL;
-  hr = element->AppendChild(childrenElement);
-  if (FAILED(hr)) return hr;
-  for (const VORIWflCMMFlowItem_var& child : _children)
-  {
-    DUNIDOMElement_var itemElement;
-    hr = document->CreateElement(VORWflCMMXMLDefs::ELEMNAME_FLOWITEM, itemElement);
-    if (FAILED(hr)) return hr;
-    if (!itemElement) return E_FAIL;
-    hr = childrenElement->AppendChild(itemElement);
-    if (FAILED(hr)) return hr;
-    VORIWflCMMParser_var parser = child;
-    if (!parser) return E_NOINTERFACE;
-    hr = parser->Write(document, itemElement);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
+  return VORWflCMMWriteChildren(document, element, _children);
 }
 
 HRESULT VORWflCMMWorkflowPhysical::Write(DUNIDOMDocument* document, DUNIDOMElement_var& element)
