@@ -16,6 +16,9 @@
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMLimit.h"
+#include "VORIWflCMMObject.h"
+#include "VORIWflCMMParameter.h"
+#include "VORIWflCMMProperty.h"
 #include "VORWflCMMActivityChangeEvent.h"
 #include "VORWflCMMAggregateVariableChangeEvent.h"
 #include "VORWflCMMArrayVariableChangeEvent.h"
@@ -106,6 +109,7 @@ struct Setter
   const char* name;
   Edit edit;
   Observe observe;
+  HRESULT result = S_OK;  // without a subscriber; outside a process some setters answer 1
 };
 
 struct ModelClass
@@ -191,8 +195,33 @@ std::string Syntax(DUNBaseUnknown* object)
   return std::to_string(static_cast<int>(syntax));
 }
 
+// A setter of a text and the getter that shows it.
+#define VOR_TEXT_SETTER_ANSWERING(I, Set, Get, text, answer)                        \
+  Setter                                                                           \
+  {                                                                                \
+    #Set, [](DUNBaseUnknown* o) { return As<I>(o)->Set(DUNUnicodeString(text)); }, \
+        [](DUNBaseUnknown* o) { return TextOf<I>(o, &I::Get); }, answer            \
+  }
+#define VOR_TEXT_SETTER(I, Set, Get, text) VOR_TEXT_SETTER_ANSWERING(I, Set, Get, text, S_OK)
+
 // Every registered model class with each of its setters.
 const std::vector<ModelClass> kClasses = {
+    {"VORWflCMMParameter",
+     VORWflCMMParameterChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMParameter, SetName, GetName, "p"),
+      VOR_TEXT_SETTER(VORIWflCMMParameter, SetDescription, GetDescription, "d")}},
+    {"VORWflCMMProperty",
+     VORWflCMMPropertyChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMProperty, SetName, GetName, "p"),
+      VOR_TEXT_SETTER(VORIWflCMMProperty, SetDescription, GetDescription, "d")}},
+    {"VORWflCMMFunctionStep",
+     VORWflCMMStepChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMObject, SetName, GetName, "s"),
+      VOR_TEXT_SETTER(VORIWflCMMObject, SetDescription, GetDescription, "d")}},
+    {"VORWflCMMWorkflowPhysical",
+     VORWflCMMWorkflowChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER_ANSWERING(VORIWflCMMObject, SetName, GetName, "w", S_FALSE),
+      VOR_TEXT_SETTER_ANSWERING(VORIWflCMMObject, SetDescription, GetDescription, "d", S_FALSE)}},
     {"VORWflCMMValue",
      VORWflCMMValueChangeEvent::ClassName(),
      {
@@ -294,7 +323,7 @@ TEST_P(ThrowingSubscriber, BreaksNoSetter)
 {
   const Case& c = GetParam();
   const Outcome plain = RunSetter(c, false);
-  ASSERT_EQ(S_OK, plain.result);
+  ASSERT_EQ(c.setter->result, plain.result);
   ASSERT_NE(plain.before, plain.after) << "the setter changes nothing that its row observes";
 
   int thrown = 0;
