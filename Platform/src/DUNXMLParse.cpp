@@ -821,6 +821,41 @@ Refusal Acceptable(pugi::xml_document& doc, bool explain)
   }
 }
 
+// A comment or processing instruction between two texts leaves two text
+// nodes side by side, which a written document reads back as one: they
+// become one here, so that what is written reads back to the same tree.
+void JoinAdjacentTexts(pugi::xml_node top)
+{
+  std::vector<pugi::xml_node> pending{top};
+  std::string joined;
+  while (!pending.empty())
+  {
+    pugi::xml_node element = pending.back();
+    pending.pop_back();
+    for (pugi::xml_node child = element.first_child(); child;)
+    {
+      pugi::xml_node next = child.next_sibling();
+      if (child.type() == pugi::node_pcdata && next && next.type() == pugi::node_pcdata)
+      {
+        joined.assign(child.value());
+        while (next && next.type() == pugi::node_pcdata)
+        {
+          joined.append(next.value());
+          const pugi::xml_node gone = next;
+          next = next.next_sibling();
+          element.remove_child(gone);
+        }
+        child.set_value(joined.c_str());
+      }
+      else if (child.type() == pugi::node_element)
+      {
+        pending.push_back(child);
+      }
+      child = next;
+    }
+  }
+}
+
 const char* Describe(pugi::xml_parse_status status)
 {
   switch (status)
@@ -892,6 +927,10 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
       pristine.assign(body);
       report.SetText(pristine);
     }
+    // Only a dropped comment or processing instruction can leave two texts
+    // side by side.
+    const bool mayLeaveAdjacentTexts = memmem(body.data(), body.size(), "<!--", 4) != nullptr ||
+                                       (body.size() > 1 && memmem(body.data() + 1, body.size() - 1, "<?", 2) != nullptr);
 
     DUNXMLDocCore* core = new (std::nothrow) DUNXMLDocCore;
     if (!core) return E_OUTOFMEMORY;
@@ -927,6 +966,7 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
       }
       return report.Error(offset, refusal.reason);
     }
+    if (mayLeaveAdjacentTexts) JoinAdjacentTexts(core->doc.document_element());
     DUNXMLDocumentImpl* doc = new (std::nothrow) DUNXMLDocumentImpl(core);
     if (!doc) return E_OUTOFMEMORY;
     document = DUNIDOMDocument_var::Adopt(doc);

@@ -91,6 +91,8 @@ TEST(XMLFaithful, AcceptedTextsComeBackAndAreAFixedPoint)
       {"blanks between elements dropped", "<a>\n  <b/>\n  <c> </c>\n</a>",
        "<a>\n    <b/>\n    <c> </c>\n</a>\n"},
       {"blank after a comment", "<a><!-- c --> </a>", "<a> </a>\n"},
+      {"texts either side of a comment are one text", "<a>&#10;<!-- c -->b</a>", "<a>\nb</a>\n"},
+      {"texts either side of instructions are one text", "<a>x<?p y?>y<?q?>z</a>", "<a>xyz</a>\n"},
       {"tab, line feed and carriage return in attributes", "<a v=\"&#9;&#10;&#13;\"/>",
        "<a v=\"&#9;&#10;&#13;\"/>\n"},
       {"raw white space in attributes becomes spaces", "<a v=\"x\ty\nz\"/>", "<a v=\"x y z\"/>\n"},
