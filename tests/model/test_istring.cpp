@@ -127,6 +127,7 @@ const XmlRow kXmlRows[] = {
     {"markup", "<b>x</b>", "", "", "<DisplayName><![CDATA[<b>x</b>]]></DisplayName>"},
     {"markup with a section end", "<a>]]>b", "", "",
      "<DisplayName><![CDATA[<a>]]>]]<![CDATA[>b]]></DisplayName>"},
+    {"blanks at its ends", "  Name ", "", "", "<DisplayName><![CDATA[  Name ]]></DisplayName>"},
     {"nothing", "", "", "", "<DisplayName/>"},
     {"catalogue name a path", "", "../x", "k", R"(<DisplayName nlsFile="../x" nlsID="k"/>)"},
 };

@@ -1,5 +1,7 @@
 #include "VORWflCMMIString.h"
 
+#include "VORWflCMMMemberList.h"
+
 #include <utility>
 
 #include "DUNCatalog.h"
@@ -149,6 +151,7 @@ HRESULT VORWflCMMIString::Write(DUNIDOMDocument* document, DUNIDOMElement_var& e
       if (FAILED(hr)) return hr;
     }
     if (_defaultText.IsEmpty()) return S_OK;
-    return VORWflCMMXMLUtils::SetTextContent(element, _defaultText, _defaultText.CharAt(0) == U'<');
+    // Character data where plain text would not read back the same.
+    return VORWflCMMXMLUtils::SetTextContent(element, _defaultText, VORWflCMMTextNeedsSection(_defaultText) ? 1 : 0);
   });
 }
