@@ -17,6 +17,9 @@
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMObject.h"
+#include "VORIWflCMMArrayVariable.h"
+#include "VORIWflCMMScalarVariable.h"
+#include "VORIWflCMMVariable.h"
 #include "VORIWflCMMParameter.h"
 #include "VORIWflCMMProperty.h"
 #include "VORWflCMMActivityChangeEvent.h"
@@ -214,6 +217,25 @@ const std::vector<ModelClass> kClasses = {
      VORWflCMMPropertyChangeEvent::ClassName(),
      {VOR_TEXT_SETTER(VORIWflCMMProperty, SetName, GetName, "p"),
       VOR_TEXT_SETTER(VORIWflCMMProperty, SetDescription, GetDescription, "d")}},
+    {"VORWflCMMScalarVariable",
+     VORWflCMMVariableChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMVariable, SetName, GetName, "v"),
+      VOR_TEXT_SETTER(VORIWflCMMVariable, SetTag, GetTag, "t")}},
+    {"VORWflCMMScalarVariable",
+     VORWflCMMScalarVariableChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMScalarVariable, SetUnits, GetUnits, "mm"),
+      VOR_TEXT_SETTER(VORIWflCMMScalarVariable, SetSubType, GetSubType, "s")}},
+    {"VORWflCMMArrayVariable",
+     VORWflCMMArrayVariableChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMArrayVariable, SetUnits, GetUnits, "mm"),
+      VOR_TEXT_SETTER(VORIWflCMMArrayVariable, SetSubType, GetSubType, "s")}},
+    {"VORWflCMMGateway",
+     VORWflCMMGatewayChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMObject, SetName, GetName, "g"),
+      VOR_TEXT_SETTER(VORIWflCMMObject, SetDescription, GetDescription, "d")}},
+    {"VORWflCMMProcessStep",
+     VORWflCMMStepChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMObject, SetName, GetName, "s")}},
     {"VORWflCMMFunctionStep",
      VORWflCMMStepChangeEvent::ClassName(),
      {VOR_TEXT_SETTER(VORIWflCMMObject, SetName, GetName, "s"),
