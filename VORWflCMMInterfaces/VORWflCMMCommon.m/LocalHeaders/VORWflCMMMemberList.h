@@ -3,8 +3,9 @@
 
 // The lists of read-only members that descriptors and their members hold
 // (attributes, streams, interfaces, implementations, stream references,
-// default parameters): each item element is made into a member through the
-// factory and read by the member's own parser; written back the same way.
+// default parameters), and an activity's implementations and content
+// references when written: each item element is made into a member through
+// the factory and read by the member's own parser; written back the same way.
 
 #include "DUNInterface.h"
 #include "DUNList.h"

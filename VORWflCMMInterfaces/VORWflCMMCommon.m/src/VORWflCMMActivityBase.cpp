@@ -1,6 +1,7 @@
 #include "VORWflCMMActivityBase.h"
 
 #include "VORWflCMMDataFlow.h"
+#include "VORWflCMMMemberList.h"
 #include "VORWflCMMWorkflow.h"
 
 #include <algorithm>
@@ -1476,24 +1477,8 @@ HRESULT VORWflCMMActivityBase::WriteImplementations(const DUNIDOMDocument_var& d
 {
   return VORWflCMMOperation("VORWflCMMActivityBase::WriteImplementations", [&]() -> HRESULT {
     if (!document || !parent) return E_INVALIDARG;
-    if (_d->implementations.IsEmpty()) return S_OK;
-    DUNIDOMElement_var implementationsElement;
-    HRESULT hr = AppendElement(document, parent, D::ELEMNAME_IMPLEMENTATIONS, implementationsElement);
-    if (FAILED(hr)) return hr;
-    const DUNListValVORIWflCMMWorkflow implementations = _d->implementations;
-    for (const VORIWflCMMWorkflow_var& workflow : implementations)
-    {
-      VORIWflCMMParser_var parser = workflow;
-      if (!parser) return E_NOINTERFACE;
-      DUNIDOMElement_var workflowElement;
-      hr = CreateElement(document, D::ELEMNAME_WORKFLOW, workflowElement);
-      if (FAILED(hr)) return hr;
-      hr = parser->Write(document, workflowElement);
-      if (FAILED(hr)) return hr;
-      hr = implementationsElement->AppendChild(workflowElement);
-      if (FAILED(hr)) return hr;
-    }
-    return S_OK;
+    return VORWflCMMWriteMembers(document, parent, D::ELEMNAME_IMPLEMENTATIONS, D::ELEMNAME_WORKFLOW,
+                                 _d->implementations);
   });
 }
 
@@ -1538,24 +1523,8 @@ HRESULT VORWflCMMActivityBase::WriteContentReferences(const DUNIDOMDocument_var&
 {
   return VORWflCMMOperation("VORWflCMMActivityBase::WriteContentReferences", [&]() -> HRESULT {
     if (!document || !parent) return E_INVALIDARG;
-    if (_d->contentReferences.IsEmpty()) return S_OK;
-    DUNIDOMElement_var referencesElement;
-    HRESULT hr = AppendElement(document, parent, D::ELEMNAME_CONTENTREFS, referencesElement);
-    if (FAILED(hr)) return hr;
-    const DUNListValVORIWflCMMContentReference references = _d->contentReferences;
-    for (const VORIWflCMMContentReference_var& reference : references)
-    {
-      VORIWflCMMParser_var parser = reference;
-      if (!parser) return E_NOINTERFACE;
-      DUNIDOMElement_var referenceElement;
-      hr = CreateElement(document, D::ELEMNAME_CONTENTREF, referenceElement);
-      if (FAILED(hr)) return hr;
-      hr = parser->Write(document, referenceElement);
-      if (FAILED(hr)) return hr;
-      hr = referencesElement->AppendChild(referenceElement);
-      if (FAILED(hr)) return hr;
-    }
-    return S_OK;
+    return VORWflCMMWriteMembers(document, parent, D::ELEMNAME_CONTENTREFS, D::ELEMNAME_CONTENTREF,
+                                 _d->contentReferences);
   });
 }
 
