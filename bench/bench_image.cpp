@@ -1,8 +1,8 @@
 // The image service on what a native extension icon does: load a 32 x 32
-// RGBA PNG and scale it to 16 x 16 with mode 3, against raw libpng reading the same file into an RGBA buffer (its
-// simplified API, straight from the file). The ratio benchmark runs both in
-// the same iteration so that the machine's noise cancels; the target is a
-// ratio of at most 2.
+// RGBA PNG and scale it to 16 x 16 with mode 3, against raw libpng reading
+// the same file into an RGBA buffer (its simplified API, straight from the
+// file). The ratio benchmark runs both in the same iteration so that the
+// machine's noise cancels; the target is a ratio of at most 2.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
