@@ -257,6 +257,48 @@ TEST_F(ValueXml, MarkupRoundTripsAsCharacterData)
   }
 }
 
+// Texts that plain text would change (reading trims it, writing cleans it)
+// go as character data; every other text is written as plain text.
+struct BlankEndsCase
+{
+  const char* text;
+  const char* written;
+};
+
+const BlankEndsCase kBlankEndsCases[] = {
+    {"  lead", "<Value><![CDATA[  lead]]></Value>"},
+    {"trail ", "<Value><![CDATA[trail ]]></Value>"},
+    {" both ", "<Value><![CDATA[ both ]]></Value>"},
+    {"\ttab\n", "<Value><![CDATA[\ttab\n]]></Value>"},
+    {" ", "<Value><![CDATA[ ]]></Value>"},
+    {"a \xE2\x80\x93 b", "<Value><![CDATA[a \xE2\x80\x93 b]]></Value>"},
+    {"in between", "<Value>in between</Value>"},
+    {"x", "<Value>x</Value>"},
+};
+
+TEST_F(ValueXml, TextsPlainTextWouldChangeRoundTripUnchanged)
+{
+  for (const BlankEndsCase& c : kBlankEndsCases)
+  {
+    SCOPED_TRACE(c.text);
+    VORIWflCMMEditValue_var value = VORTestNewValue();
+    ASSERT_TRUE(value);
+    ASSERT_EQ(S_OK, value->SetValue(DUNUnicodeString(c.text)));
+    Target target;
+    ASSERT_EQ(S_OK, Write(value, target));
+    EXPECT_EQ(c.written, target.Text());
+    EXPECT_EQ(0, MarkupOf(value));
+
+    VORIWflCMMEditValue_var back = VORTestNewValue();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(S_OK, Read(back, Source(target.Text().c_str())));
+    EXPECT_EQ(c.text, TextOf(back));
+    Target again;
+    ASSERT_EQ(S_OK, Write(back, again));
+    EXPECT_EQ(c.written, again.Text());
+  }
+}
+
 TEST_F(ValueXml, ReadingPlainTextClearsMarkup)
 {
   VORIWflCMMEditValue_var value = VORTestNewValue();

@@ -76,7 +76,8 @@ protected:
   // no event.
   HRESULT ReadValue(VORIWflCMMFactory* factory, DUNIDOMElement* element) override;
   // The internal form of the stored text as the element's text; CDATA when
-  // the markup flag is set or the text begins with "<" (which sets the flag).
+  // the markup flag is set or the text begins with "<" (which sets the flag),
+  // and when plain text would not read back the same (the flag unchanged).
   // An empty text writes nothing.
   HRESULT WriteValue(DUNIDOMDocument* document, DUNIDOMElement_var& element) override;
 

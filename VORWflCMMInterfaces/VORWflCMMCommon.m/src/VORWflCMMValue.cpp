@@ -7,6 +7,7 @@
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMScalarVariable.h"
 #include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMMemberList.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMXMLUtils.h"
 
@@ -321,7 +322,10 @@ HRESULT VORWflCMMValue::WriteValue(DUNIDOMDocument* /*document*/, DUNIDOMElement
     if (_usValue.IsEmpty()) return S_OK;
     if (!element) return E_INVALIDARG;
     if (!GetMarkupFlag() && _usValue.CharAt(0) == U'<') SetMarkupFlag(true);
-    return VORWflCMMXMLUtils::SetTextContent(element, InternalForm(_usValue, QueryOwner()),
-                                             GetMarkupFlag() ? 1 : 0);
+    const DUNUnicodeString text = InternalForm(_usValue, QueryOwner());
+    // Character data also where plain text would not read back the same
+    // (blanks at its ends); the flag stays as it is.
+    const bool section = GetMarkupFlag() || VORWflCMMTextNeedsSection(text);
+    return VORWflCMMXMLUtils::SetTextContent(element, text, section ? 1 : 0);
   });
 }
