@@ -123,7 +123,9 @@ private:
 
   DUNUnicodeString _usValue;
   DUNUnicodeString _usDisplayValue;
-  DUNUnicodeString _usDecimalSeparator;
+  // Whether the user's decimal character was "," at construction; one flag
+  // rather than the character's text, since nothing else is asked of it.
+  bool _commaLocale;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "DUNCallback.h"
 #include "DUNIdentitySet.h"
+#include "DUNXMLService.h"
 #include "VORIWflCMMExtensionHandler.h"
 #include "VORIWflCMMReferenceModel.h"
 #include "VORIWflCMMScalarVariable.h"
@@ -114,6 +115,54 @@ HRESULT WriteItems(DUNIDOMDocument* document, DUNIDOMElement_var& element, const
 DUNIDOMElement_var FirstChild(DUNIDOMElement* element, const DUNUnicodeString& tag)
 {
   return DUNIDOMElement_var(VORWflCMMXMLUtils::FindChildWithTagName(DUNIDOMNode_var(element), tag));
+}
+
+// The first direct child element of each tag the content reads. One walk
+// over the children for the document service's elements, which evaluate
+// child paths (and so are what FindChildWithTagName walks); a look-up per
+// tag for any other.
+struct ContentChildren
+{
+  DUNIDOMElement_var properties, parameters, reference, childConfigs;
+};
+
+ContentChildren FindContentChildren(DUNIDOMElement* element)
+{
+  using Defs = VORWflCMMXMLDefs;
+  ContentChildren found;
+  const DUNIDOMNode_var node(element);
+  if (!DUNIXMLXPathFactory_var(node))
+  {
+    found.properties = FirstChild(element, Defs::ELEMNAME_PROPERTIES);
+    found.parameters = FirstChild(element, Defs::ELEMNAME_PARAMETERS);
+    found.reference = FirstChild(element, Defs::ELEMNAME_REFERENCE);
+    found.childConfigs = FirstChild(element, Defs::ELEMNAME_CHILDCONFIGS);
+    return found;
+  }
+  const std::pair<const DUNUnicodeString*, DUNIDOMElement_var*> slots[] = {
+      {&Defs::ELEMNAME_PROPERTIES, &found.properties},
+      {&Defs::ELEMNAME_PARAMETERS, &found.parameters},
+      {&Defs::ELEMNAME_REFERENCE, &found.reference},
+      {&Defs::ELEMNAME_CHILDCONFIGS, &found.childConfigs},
+  };
+  DUNIDOMNode_var child;
+  HRESULT hr = node->GetFirstChild(child);
+  DUNUnicodeString name;
+  while (SUCCEEDED(hr) && child)
+  {
+    if (FAILED(child->GetNodeName(name))) break;
+    for (const auto& [tag, slot] : slots)
+    {
+      if (*slot || !(name == *tag)) continue;
+      int type = 0;
+      if (SUCCEEDED(child->GetNodeType(type)) && type == DUNDOM_ELEMENT_NODE) *slot = DUNIDOMElement_var(child);
+      break;
+    }
+    DUNIDOMNode_var next;
+    hr = child->GetNextSibling(next);
+    child = std::move(next);
+  }
+  return found;
 }
 }  // namespace
 
@@ -482,7 +531,8 @@ HRESULT VORWflCMMExtensionConfig::ReadContent(VORIWflCMMFactory* factory, DUNIDO
   _writtenVersion = std::move(written);
   _loadVersion = DUNUnicodeString();
 
-  if (const DUNIDOMElement_var container = FirstChild(element, VORWflCMMXMLDefs::ELEMNAME_PROPERTIES))
+  const ContentChildren children = FindContentChildren(element);
+  if (const DUNIDOMElement_var& container = children.properties)
   {
     DUNListValVORIWflCMMProperty properties;
     hr = ReadItems(factory, container, VORWflCMMXMLDefs::ELEMNAME_PROPERTY, &VORIWflCMMFactory::CreateProperty,
@@ -490,7 +540,7 @@ HRESULT VORWflCMMExtensionConfig::ReadContent(VORIWflCMMFactory* factory, DUNIDO
     if (SUCCEEDED(hr)) hr = SetProperties(properties);
     if (FAILED(hr)) return hr;
   }
-  if (const DUNIDOMElement_var container = FirstChild(element, VORWflCMMXMLDefs::ELEMNAME_PARAMETERS))
+  if (const DUNIDOMElement_var& container = children.parameters)
   {
     DUNListValVORIWflCMMParameter parameters;
     hr = ReadItems(factory, container, VORWflCMMXMLDefs::ELEMNAME_PARAMETER, &VORIWflCMMFactory::CreateParameter,
@@ -498,7 +548,7 @@ HRESULT VORWflCMMExtensionConfig::ReadContent(VORIWflCMMFactory* factory, DUNIDO
     if (SUCCEEDED(hr)) hr = SetParameters(parameters);
     if (FAILED(hr)) return hr;
   }
-  if (const DUNIDOMElement_var reference = FirstChild(element, VORWflCMMXMLDefs::ELEMNAME_REFERENCE))
+  if (const DUNIDOMElement_var& reference = children.reference)
   {
     DUNBaseUnknown_var model;
     hr = factory->CreateModelReference(model);
@@ -514,7 +564,7 @@ HRESULT VORWflCMMExtensionConfig::ReadContent(VORIWflCMMFactory* factory, DUNIDO
     if (FAILED(hr)) return hr;
     _referenceModel = model;
   }
-  if (const DUNIDOMElement_var container = FirstChild(element, VORWflCMMXMLDefs::ELEMNAME_CHILDCONFIGS))
+  if (const DUNIDOMElement_var& container = children.childConfigs)
   {
     DUNListValVORIWflCMMExtensionConfig configurations;
     hr = ReadItems(factory, container, VORWflCMMXMLDefs::ELEMNAME_CHILDCONFIG,

@@ -71,13 +71,33 @@ DUNCreateFn CreationOf(const char* className)
   return it->second;
 }
 
+// The creation function one operation of the factory found, kept with the
+// registry generation it was found in: the operation's class name is fixed,
+// so a repeated creation neither hashes nor compares it.
+struct CreationSite
+{
+  unsigned long long generation = 0;
+  DUNCreateFn create = nullptr;
+};
+
+DUNCreateFn CreationOf(const char* className, CreationSite& site)
+{
+  const unsigned long long now = DUNRegistry::Generation();
+  if (site.generation != now)
+  {
+    site.create = CreationOf(className);
+    site.generation = now;
+  }
+  return site.create;
+}
+
 // An object of the class, seen through I, with the reference the platform
 // handed over.
 template <class I>
-HRESULT Instantiate(const char* className, DUNVar<I>& created)
+HRESULT Instantiate(const char* className, DUNVar<I>& created, CreationSite* site = nullptr)
 {
   // As DUNInstantiateComponent, with the creation function from the cache.
-  DUNCreateFn create = CreationOf(className);
+  DUNCreateFn create = site ? CreationOf(className, *site) : CreationOf(className);
   if (!create) return REGDB_E_CLASSNOTREG;
   DUNBaseUnknown* object = create();
   if (!object) return E_OUTOFMEMORY;
@@ -91,18 +111,18 @@ HRESULT Instantiate(const char* className, DUNVar<I>& created)
 }
 
 template <class I>
-HRESULT CreateSimple(const char* className, DUNBaseUnknown_var& object)
+HRESULT CreateSimple(const char* className, CreationSite& site, DUNBaseUnknown_var& object)
 {
   DUNVar<I> created;
-  const HRESULT hr = Instantiate(className, created);
+  const HRESULT hr = Instantiate(className, created, &site);
   if (SUCCEEDED(hr)) object = created;
   return hr;
 }
 
-HRESULT CreateStep(const char* className, const char* idPrefix, DUNBaseUnknown_var& object)
+HRESULT CreateStep(const char* className, const char* idPrefix, CreationSite& site, DUNBaseUnknown_var& object)
 {
   VORIWflCMMStep_var step;
-  HRESULT hr = Instantiate(className, step);
+  HRESULT hr = Instantiate(className, step, &site);
   if (FAILED(hr)) return hr;
   VORIWflCMMObject_var identity = step;
   if (!identity) return E_NOINTERFACE;
@@ -169,19 +189,22 @@ HRESULT VORWflCMMFactoryBase::CreateGateway(DUNBaseUnknown_var& object)
 HRESULT VORWflCMMFactoryBase::CreateFunctionStep(DUNBaseUnknown_var& object)
 {
   VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateFunctionStep");
-  return CreateStep("VORWflCMMFunctionStep", "FunctionStep", object);
+  thread_local CreationSite site;
+  return CreateStep("VORWflCMMFunctionStep", "FunctionStep", site, object);
 }
 
 HRESULT VORWflCMMFactoryBase::CreateProcessStep(DUNBaseUnknown_var& object)
 {
   VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateProcessStep");
-  return CreateStep("VORWflCMMProcessStep", "ProcessStep", object);
+  thread_local CreationSite site;
+  return CreateStep("VORWflCMMProcessStep", "ProcessStep", site, object);
 }
 
 HRESULT VORWflCMMFactoryBase::CreateRunSubFlowStep(DUNBaseUnknown_var& object)
 {
   VORWflCMMTraceCall("VORWflCMMFactoryBase::CreateRunSubFlowStep");
-  return CreateStep("VORWflCMMRunSubFlowStep", "RunSubFlowStep", object);
+  thread_local CreationSite site;
+  return CreateStep("VORWflCMMRunSubFlowStep", "RunSubFlowStep", site, object);
 }
 
 // ---- configurations ------------------------------------------------------------------
@@ -216,7 +239,8 @@ HRESULT VORWflCMMFactoryBase::CreateGatewayConfig(DUNBaseUnknown_var& object)
   HRESULT VORWflCMMFactoryBase::Operation(DUNBaseUnknown_var& object)     \
   {                                                                       \
     VORWflCMMTraceCall("VORWflCMMFactoryBase::" #Operation);              \
-    return CreateSimple<Interface>(ClassName, object);                    \
+    thread_local CreationSite site;                                       \
+    return CreateSimple<Interface>(ClassName, site, object);              \
   }
 
 VOR_FACTORY_SIMPLE_CREATION(CreatePropertySet, "VORWflCMMPropertySet", VORIWflCMMPropertySet)

@@ -56,10 +56,7 @@ bool IsNaN(int) { return false; }
 bool IsNaN(boolean) { return false; }
 }  // namespace
 
-VORWflCMMValue::VORWflCMMValue() : _usDecimalSeparator(".")
-{
-  DUNSysGetLocalDecimalChar(_usDecimalSeparator);
-}
+VORWflCMMValue::VORWflCMMValue() : _commaLocale(DUNLocalDecimalCharFast() == U',') {}
 
 VORWflCMMValue::~VORWflCMMValue() = default;
 
@@ -119,7 +116,7 @@ HRESULT VORWflCMMValue::CheckOwnerLimit(const Owner& owner, const T& value)
 
 // ---- forms of the text -----------------------------------------------------------
 
-bool VORWflCMMValue::IsCommaLocale() const { return _usDecimalSeparator == ","; }
+bool VORWflCMMValue::IsCommaLocale() const { return _commaLocale; }
 
 DUNUnicodeString VORWflCMMValue::InternalForm(const DUNUnicodeString& text, const Owner& owner) const
 {

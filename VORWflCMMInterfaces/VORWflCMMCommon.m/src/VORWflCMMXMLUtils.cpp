@@ -320,7 +320,9 @@ DUNIDOMNode_var VORWflCMMXMLUtils::FindChildWithTagName(const DUNIDOMNode_var& n
     // Only the first match is asked for: stop at it rather than collect every
     // match of the child path. The first child element with the tag is what
     // the path's first node would be; a node without child paths finds nothing.
-    if (!UseChildWalk() && !DUNIXMLXPathFactory_var(node)) return E_UNEXPECTED;
+    // The document service's nodes all evaluate paths: the environment is
+    // read only for others.
+    if (!DUNIXMLXPathFactory_var(node) && !UseChildWalk()) return E_UNEXPECTED;
     return WalkChildElements(node, tag, [&](const DUNIDOMNode_var& child) {
       found = child;
       return false;
