@@ -12,7 +12,6 @@
 
 #include "DUNLocale.h"
 #include "DUNNumber.h"
-#include "DUNToken.h"
 #include "VORIWflCMMArrayVariable.h"
 #include "VORIWflCMMScalarVariable.h"
 #include "VORWflCMMCommonUtils.h"
@@ -89,6 +88,20 @@ DUNUnicodeString ToInternalNumbers(const DUNUnicodeString& text)
     pos = end;
   }
   return DUNUnicodeString(std::move(out));
+}
+
+// The next word of `rest` (separated by blanks, tabs and line ends, as
+// DUNToken's default separators), consumed with the separator after it;
+// empty at the end.
+std::string_view NextWord(std::string_view& rest)
+{
+  size_t start = 0;
+  while (start < rest.size() && IsSeparator(rest[start])) ++start;
+  size_t stop = start;
+  while (stop < rest.size() && !IsSeparator(rest[stop])) ++stop;
+  const std::string_view word = rest.substr(start, stop - start);
+  rest.remove_prefix(stop < rest.size() ? stop + 1 : stop);
+  return word;
 }
 
 std::string_view StripBlanksAndTabs(std::string_view piece)
@@ -213,17 +226,21 @@ HRESULT VORWflCMMLimit::Prepare(VORIWflCMMValue::DataType type)
 bool VORWflCMMLimit::PrepareRange(VORIWflCMMValue::DataType type)
 {
   if (!IsNumericType(type)) return false;  // a text has no order
-  DUNToken tokens(_limitString);
-  for (DUNUnicodeString keyword = tokens.NextToken(); !keyword.IsEmpty(); keyword = tokens.NextToken())
+  // Every value read is checked against a limit prepared once: the words
+  // are taken as views of the text, and the keywords are made once.
+  static const DUNUnicodeString kLower("LB"), kUpper("UB"), kYes("Y"), kNo("N");
+  std::string_view rest = _limitString.view();
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest))
   {
-    const bool lower = EqualsNoCase(keyword, "LB");
-    if (!lower && !EqualsNoCase(keyword, "UB")) return false;
+    const DUNUnicodeString keyword(word);
+    const bool lower = keyword.Compare(kLower) != 0;
+    if (!lower && keyword.Compare(kUpper) == 0) return false;
     if (lower ? _hasLower : _hasUpper) return false;  // a bound given twice
     double bound = 0;
-    if (!ReadReal(tokens.NextToken(), bound)) return false;
-    const DUNUnicodeString flag = tokens.NextToken();
-    const bool inclusive = EqualsNoCase(flag, "Y");
-    if (!inclusive && !EqualsNoCase(flag, "N")) return false;
+    if (!DUNReadReal(NextWord(rest), "%le", &bound)) return false;
+    const DUNUnicodeString flag(NextWord(rest));
+    const bool inclusive = flag.Compare(kYes) != 0;
+    if (!inclusive && flag.Compare(kNo) == 0) return false;
     if (lower)
     {
       _hasLower = true;
