@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -119,6 +120,15 @@ struct ExtensionRegistration
 
 const char* Safe(const char* s) { return s ? s : ""; }
 
+// Creation by name looks a class name up on every call: by view, so that a
+// long name is not copied into a string first.
+struct NameHash
+{
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+using CreatorMap = std::unordered_map<std::string, DUNCreateFn, NameHash, std::equal_to<>>;
+
 // Bumped by every registry change, which drops every class's cache at once.
 // Outside the registry object so that the query fast path needs no guard.
 std::atomic<unsigned long long> g_generation{1};
@@ -138,7 +148,7 @@ public:
   std::unordered_map<std::string, DUNMetaClass*> classes;
   std::unordered_map<std::string, DUNMetaClass*> lateTypes;
   std::unordered_map<const DUNIID*, DUNMetaClass*> interfaces;
-  std::unordered_map<std::string, DUNCreateFn> creators;
+  CreatorMap creators;
   std::unordered_map<std::string, std::vector<ExtensionRegistration>> extensions;
   std::unordered_map<std::string, DUNCreateFn> externals;
   std::vector<std::vector<std::function<void()>>*> scopes;
@@ -498,7 +508,7 @@ DUNCreateFn DUNRegistry::FindCreation(const char* className)
   if (!className) return nullptr;
   DUNRegistryImpl& reg = DUNRegistryImpl::Get();
   std::lock_guard<std::recursive_mutex> g(reg.mutex);
-  auto it = reg.creators.find(className);
+  auto it = reg.creators.find(std::string_view(className));
   return it == reg.creators.end() ? nullptr : it->second;
 }
 
