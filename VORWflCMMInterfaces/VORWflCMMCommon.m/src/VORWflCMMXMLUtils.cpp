@@ -540,6 +540,9 @@ HRESULT VORWflCMMXMLUtils::ReadAttributes(const DUNIDOMElement_var& element, DUN
       readValues.Append(std::move(value));
     }
     if (readNames.Size() != readValues.Size()) return E_FAIL;
+    // Callers keep the lists with their object, and most attributes are
+    // skipped: no room reserved for them is kept when none is left.
+    if (readNames.IsEmpty()) return S_OK;
     names = std::move(readNames);
     values = std::move(readValues);
     return S_OK;
