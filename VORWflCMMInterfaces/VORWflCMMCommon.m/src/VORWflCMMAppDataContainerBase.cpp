@@ -1,6 +1,7 @@
 #include "VORWflCMMAppDataContainerBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -26,10 +27,34 @@ uint64_t Feed(uint64_t hash, const DUNUnicodeString& part)
 {
   constexpr uint64_t kPrime = 0x100000001b3ULL;
   const std::string& bytes = part.str();
-  uint64_t length = bytes.size();
-  for (int i = 0; i < 8; ++i, length >>= 8) hash = (hash ^ (length & 0xFF)) * kPrime;
+  hash = (hash ^ bytes.size()) * kPrime;
   for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
   return hash;
+}
+
+// A new entry of that class: the creation function is looked up by name
+// once per thread and registry generation, not once per entry.
+HRESULT NewEntry(const char* entryClass, VORIWflCMMAppData_var& entry)
+{
+  struct Found
+  {
+    const char* name = nullptr;
+    unsigned long long generation = 0;
+    DUNCreateFn create = nullptr;
+  };
+  thread_local Found found;
+  const unsigned long long generation = DUNRegistry::Generation();
+  if (!found.name || found.generation != generation || std::strcmp(found.name, entryClass) != 0)
+    found = {entryClass, generation, DUNRegistry::FindCreation(entryClass)};
+  if (!found.create) return E_FAIL;
+  DUNBaseUnknown* object = found.create();
+  if (!object) return E_FAIL;
+  void* raw = nullptr;
+  const HRESULT hr = object->QueryInterface(IID_VORIWflCMMAppData, &raw);
+  object->Release();
+  if (FAILED(hr) || !raw) return E_FAIL;
+  entry = VORIWflCMMAppData_var::Adopt(static_cast<VORIWflCMMAppData*>(raw));
+  return S_OK;
 }
 
 // A non-zero table key: 0 marks a free chain.
@@ -437,9 +462,8 @@ HRESULT VORWflCMMAppDataContainerBase::SetEntryValue(const char* qualifiedName, 
     }
     else
     {
-      void* raw = nullptr;
-      if (FAILED(DUNInstantiateComponent(entryClass, IID_VORIWflCMMAppData, &raw)) || !raw) return E_FAIL;
-      VORIWflCMMAppData_var entry = VORIWflCMMAppData_var::Adopt(static_cast<VORIWflCMMAppData*>(raw));
+      VORIWflCMMAppData_var entry;
+      if (FAILED(NewEntry(entryClass, entry))) return E_FAIL;
       // The parent before the value: an entry without one would count as
       // numeric, and a text variable's "1,5" would become "1.5".
       DUNBaseUnknown_var holder(Holder());
