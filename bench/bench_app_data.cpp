@@ -60,14 +60,15 @@ void BM_ContainerGetValue(benchmark::State& state)
   DUNBaseUnknown_var holder;
   VORIWflCMMAppDataContainer_var container = NewContainer(holder);
   for (const DUNUnicodeString& sub : subKeys) container->SetValue(kKey, sub, "1.5", kNoIndex);
-  std::vector<int> order(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  // The keys in random order, read in sequence: the loop's own reads stay
+  // sequential, only the container's are random.
+  std::vector<DUNUnicodeString> order = subKeys;
   std::shuffle(order.begin(), order.end(), std::mt19937(7));
   DUNUnicodeString value;
   size_t next = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(container->GetValue(kKey, subKeys[static_cast<size_t>(order[next])], value, kNoIndex));
+    benchmark::DoNotOptimize(container->GetValue(kKey, order[next], value, kNoIndex));
     if (++next == order.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());

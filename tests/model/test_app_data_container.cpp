@@ -269,6 +269,42 @@ TEST(AppDataContainer, RemovalsKeepOrderAndLookUps)
   EXPECT_EQ(kCount / 10, static_cast<int>(Entries(container).size()));
 }
 
+// One key removed and set again, over and over, between entries of the
+// same key and index: each look-up still sees exactly the live entries, in
+// order, whether the removal ends a chain, begins it or sits inside it.
+TEST(AppDataContainer, AKeySetAndRemovedAgainAndAgainIsFoundOnceAndInOrder)
+{
+  VORTestDataHolderScope holders;
+  auto variable = VORTestMake<VORTestDataScalar>();
+  VORIWflCMMAppDataContainer_var container = variable->Container();
+  ASSERT_EQ(S_OK, container->SetValue("k", "first", "1", "[0]"));
+  for (int round = 0; round < 300; ++round)
+  {
+    ASSERT_EQ(S_OK, container->SetValue("k", "again", std::to_string(round).c_str(), "[0]"));
+    const std::string other = "s" + std::to_string(round);
+    if (round % 3 == 0)
+    {
+      ASSERT_EQ(S_OK, container->SetValue("k", other.c_str(), "x", "[0]"));
+    }
+    DUNUnicodeString value;
+    ASSERT_EQ(S_OK, container->GetValue("k", "again", value, "[0]"));
+    ASSERT_EQ(std::to_string(round), value.str());
+    ASSERT_EQ(S_OK, container->RemoveAppData("k", "again", "[0]"));
+    ASSERT_EQ(S_FALSE, container->RemoveAppData("k", "again", "[0]"));
+    if (round % 3 == 0)
+    {
+      ASSERT_EQ(S_OK, container->RemoveAppData("k", other.c_str(), "[0]"));
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>{"k.first@[0]=1"}, Entries(container));
+  ASSERT_EQ(S_OK, container->SetValue("k", "last", "2", "[0]"));
+  DUNListValVORIWflCMMAppData list;
+  EXPECT_EQ(S_OK, container->GetAppData(list, "[0]"));
+  EXPECT_EQ(2, list.Size());
+  EXPECT_EQ(S_OK, container->RemoveAppData("k", "", "[0]"));
+  EXPECT_TRUE(Entries(container).empty());
+}
+
 // An entry of another class: the container walks and asks it.
 VOR_TEST_BOA_STUB(VORIWflCMMAppData)
 class ForeignEntry final : public VORTestBoa_VORIWflCMMAppData

@@ -287,6 +287,38 @@ TEST(ArrayVariableWithoutFactory, HasNoElementViews)
   EXPECT_FALSE(element);
 }
 
+// Many values, each text held several times in both cases: every look-up
+// answers what the walk in list order answers.
+TEST(ArrayVariable, ManyElementsWithRepeatedTextsAnswerAsTheWalk)
+{
+  Array a;
+  constexpr int kTexts = 300;
+  DUNListValVORIWflCMMValue values;
+  for (int i = 0; i < 4 * kTexts; ++i)
+  {
+    const std::string text = ((i / kTexts) % 2 ? "[A" : "[a") + std::to_string((i * 7) % kTexts) + "]";
+    values.Append(NewValue(text.c_str()));
+  }
+  ASSERT_EQ(S_OK, a.array->SetValues(values));
+  for (const char* prefix : {"[a", "[A", "[b"})
+    for (int t = 0; t < kTexts; t += 7)
+    {
+      const DUNUnicodeString index((prefix + std::to_string(t) + "]").c_str());
+      DUNBaseUnknown* walk = nullptr;
+      for (const VORIWflCMMValue_var& value : values)
+      {
+        DUNUnicodeString text;
+        value->GetIndex(text);
+        if (text.Compare(index) != 0)
+        {
+          walk = value->GetImpl(0);
+          break;
+        }
+      }
+      ASSERT_EQ(walk, ElementValue(a.array, index.c_str())) << index.str();
+    }
+}
+
 TEST(ArrayVariable, ElementsAreFoundByIndexAsTheWalkFindsThem)
 {
   Array a;

@@ -10,15 +10,18 @@
 // lists.
 //
 // Look-ups answer what a walk in list order answers (first match, exact
-// comparison) from hash indexes over the held entries of the library's own
-// class, rebuilt when a held entry changed key, sub-key or index. Removed
-// entries leave a gap that is closed once gaps outnumber entries, so
-// removing one entry costs the same whatever the list's length. A container
-// holding an entry of another class walks its list.
+// comparison) from three hash indexes over the held entries of the
+// library's own class (index + key + sub-key, index + key, index), rebuilt
+// when a held entry changed key, sub-key or index. An index maps a 64-bit
+// hash of the texts to a chain of slots in list order, linked through the
+// slots themselves, and every hit is compared by text, so colliding hashes
+// only cost a comparison and nothing is allocated per entry or per look-up.
+// Removed entries leave a gap that chains drop when they pass it and that
+// is closed once gaps outnumber entries, so removing one entry costs the
+// same whatever the list's length. A container holding an entry of another
+// class walks its list.
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "DUNInterface.h"
@@ -69,25 +72,61 @@ protected:
   DUNBaseUnknown* Holder() const { return GetImpl(0); }
 
 private:
+  enum Kind
+  {
+    kExact,       // index, key, sub-key
+    kKeyIndex,    // index, key
+    kIndexOnly,   // index
+    kKinds
+  };
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
   struct Slot
   {
     VORIWflCMMAppData_var entry;
     VORWflCMMAppData* own;  // null for an entry of another class
+    uint32_t next[kKinds];  // the next slot of the same chain
     bool live;
   };
-  using Bucket = std::vector<uint32_t>;
-  using Index = std::unordered_map<std::string, Bucket>;
+  // The hashes of one entry's texts, one per kind.
+  struct Hashes
+  {
+    uint64_t of[kKinds];
+  };
+  // Slots whose texts hash alike, in list order; free while hash is 0.
+  struct Chain
+  {
+    uint64_t hash;
+    uint32_t head;
+    uint32_t tail;
+  };
+  // Open addressing over the chains of one kind; chains stay until the
+  // next rebuild, so no entry is ever deleted from it.
+  class Chains
+  {
+  public:
+    Chain* Find(uint64_t hash);
+    Chain& Insert(uint64_t hash);
+    void Clear();
+    void Reserve(size_t chains);
 
-  static std::string Exact(const DUNUnicodeString& key, const DUNUnicodeString& subKey,
-                           const DUNUnicodeString& index);
-  static std::string KeyAndIndex(const DUNUnicodeString& key, const DUNUnicodeString& index);
+  private:
+    void Grow(size_t capacity);
+    std::vector<Chain> _table;
+    size_t _used = 0;
+  };
+
+  static Hashes HashOf(const DUNUnicodeString& key, const DUNUnicodeString& subKey, const DUNUnicodeString& index);
 
   // Whether the indexes may answer (building them when stale).
   bool Indexed();
   void Rebuild();
-  void IndexSlot(uint32_t slot);
-  // The live slots of a bucket, in order, dropping the removed ones.
-  std::vector<uint32_t> LiveOf(Index& index, const std::string& name);
+  void IndexSlot(uint32_t slot, const Hashes& hashes);
+  // Calls visit(slot) for each live slot of the chain of `hash` that
+  // `matches` accepts, in order, until visit answers false; unlinks the
+  // removed slots it passes.
+  template <class Matches, class Visit>
+  void Walk(Kind kind, uint64_t hash, Matches&& matches, Visit&& visit);
 
   void Append(const VORIWflCMMAppData_var& entry);
   void Kill(uint32_t slot);
@@ -109,9 +148,7 @@ private:
   int _foreign = 0;  // live entries of another class
   bool _indexValid = false;
   uint64_t _indexedAt = 0;
-  Index _exact;
-  Index _byKeyIndex;
-  Index _byIndex;
+  Chains _chains[kKinds];
 };
 
 #endif

@@ -9,7 +9,8 @@
 // A list holding an entry of another class is walked instead, since such an
 // entry may change its index unseen.
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "DUNInterface.h"
 #include "DUNList.h"
@@ -27,20 +28,27 @@ public:
   {
     if (!_built || _at != VORWflCMMIndexChanges::Now()) Build(list);
     if (_walk) return Walk(list, index);
-    const auto [from, to] = _first.equal_range(KeyOf(index));
-    int best = 0;
-    for (auto it = from; it != to; ++it)
-      if ((best == 0 || it->second < best) && Matches(list[it->second], index)) best = it->second;
-    return best ? list[best] : DUNVar<I>();
+    const int at = Lookup(list, index, KeyOf(index));
+    return at ? list[at] : DUNVar<I>();
   }
 
 private:
-  static unsigned int KeyOf(const DUNUnicodeString& index)
+  // Open addressing over (hash of the folded text, position): one probe
+  // touches one line, and nothing is allocated per entry.
+  struct Slot
+  {
+    uint32_t hash;
+    int position;  // 1-based; 0 marks a free slot
+  };
+
+  static uint32_t KeyOf(const DUNUnicodeString& index)
   {
     DUNUnicodeString folded = index;
     folded.ToLower();
     return folded.ComputeHashKey();
   }
+
+  static size_t Start(uint32_t hash) { return static_cast<size_t>(hash * 0x9E3779B1u); }
 
   static bool Matches(const DUNVar<I>& entry, const DUNUnicodeString& index)
   {
@@ -55,35 +63,49 @@ private:
     return DUNVar<I>();
   }
 
+  // The position kept for the text (each folded text keeps only its first
+  // position), or 0.
+  int Lookup(const DUNListVal<DUNVar<I>>& list, const DUNUnicodeString& index, uint32_t hash) const
+  {
+    if (_slots.empty()) return 0;
+    const size_t mask = _slots.size() - 1;
+    for (size_t at = Start(hash) & mask; _slots[at].position; at = (at + 1) & mask)
+      if (_slots[at].hash == hash && Matches(list[_slots[at].position], index)) return _slots[at].position;
+    return 0;
+  }
+
   void Build(const DUNListVal<DUNVar<I>>& list)
   {
     _at = VORWflCMMIndexChanges::Now();
     _built = true;
     _walk = false;
-    _first.clear();
+    _slots.clear();
     for (const DUNVar<I>& entry : list)
       if (!entry || !Own()(entry))
       {
         _walk = true;
         return;
       }
-    _first.reserve(static_cast<size_t>(list.Size()));
+    size_t capacity = 16;
+    while (capacity < 2 * static_cast<size_t>(list.Size())) capacity *= 2;
+    _slots.assign(capacity, Slot{0, 0});
+    const size_t mask = capacity - 1;
     DUNUnicodeString text;
     for (int i = 1; i <= list.Size(); ++i)
     {
-      // Same hash, same folded text: only the first position of each text
-      // is kept, so later duplicates cost nothing at lookup.
+      // Later duplicates of a text are left out: the walk never reaches them.
       text = DUNUnicodeString();
       if (FAILED(list[i]->GetIndex(text))) continue;
-      const unsigned int key = KeyOf(text);
+      const uint32_t hash = KeyOf(text);
+      size_t at = Start(hash) & mask;
       bool shadowed = false;
-      const auto [from, to] = _first.equal_range(key);
-      for (auto it = from; it != to && !shadowed; ++it) shadowed = Matches(list[it->second], text);
-      if (!shadowed) _first.emplace(key, i);
+      for (; _slots[at].position && !shadowed; at = (at + 1) & mask)
+        shadowed = _slots[at].hash == hash && Matches(list[_slots[at].position], text);
+      if (!shadowed) _slots[at] = Slot{hash, i};
     }
   }
 
-  std::unordered_multimap<unsigned int, int> _first;
+  std::vector<Slot> _slots;
   unsigned long _at = 0;
   bool _built = false;
   bool _walk = false;

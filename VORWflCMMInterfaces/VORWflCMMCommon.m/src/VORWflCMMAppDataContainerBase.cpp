@@ -1,7 +1,9 @@
 #include "VORWflCMMAppDataContainerBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "DUNMetaClass.h"
 #include "VORWflCMMAppData.h"
@@ -19,11 +21,52 @@ namespace
 // Gaps tolerated beyond the live entries before the list is closed up.
 constexpr size_t kGapSlack = 64;
 
-void AppendPart(std::string& out, const DUNUnicodeString& part)
+// FNV-1a over the length and the bytes of a part, so that "ab"+"c" and
+// "a"+"bc" differ.
+uint64_t Feed(uint64_t hash, const DUNUnicodeString& part)
 {
-  out += std::to_string(part.GetLengthInByte());
-  out += ':';
-  out += part.str();
+  constexpr uint64_t kPrime = 0x100000001b3ULL;
+  const std::string& bytes = part.str();
+  hash = (hash ^ bytes.size()) * kPrime;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+  return hash;
+}
+
+// A new entry of that class: the creation function is looked up by name
+// once per thread and registry generation, not once per entry.
+HRESULT NewEntry(const char* entryClass, VORIWflCMMAppData_var& entry)
+{
+  struct Found
+  {
+    const char* name = nullptr;
+    unsigned long long generation = 0;
+    DUNCreateFn create = nullptr;
+  };
+  thread_local Found found;
+  const unsigned long long generation = DUNRegistry::Generation();
+  if (!found.name || found.generation != generation || std::strcmp(found.name, entryClass) != 0)
+    found = {entryClass, generation, DUNRegistry::FindCreation(entryClass)};
+  if (!found.create) return E_FAIL;
+  DUNBaseUnknown* object = found.create();
+  if (!object) return E_FAIL;
+  void* raw = nullptr;
+  const HRESULT hr = object->QueryInterface(IID_VORIWflCMMAppData, &raw);
+  object->Release();
+  if (FAILED(hr) || !raw) return E_FAIL;
+  entry = VORIWflCMMAppData_var::Adopt(static_cast<VORIWflCMMAppData*>(raw));
+  return S_OK;
+}
+
+// A non-zero table key: 0 marks a free chain.
+uint64_t Settled(uint64_t hash) { return hash ? hash : 1; }
+
+// The start of a probe: FNV's low bits are weak, so mix first.
+size_t Spread(uint64_t hash)
+{
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdULL;
+  hash ^= hash >> 33;
+  return static_cast<size_t>(hash);
 }
 
 // "." "<" or ">" after the first character.
@@ -39,24 +82,102 @@ bool HasForbiddenChar(const DUNUnicodeString& text)
 
 VORWflCMMAppDataContainerBase::~VORWflCMMAppDataContainerBase() { Clear(); }
 
-std::string VORWflCMMAppDataContainerBase::Exact(const DUNUnicodeString& key, const DUNUnicodeString& subKey,
-                                                 const DUNUnicodeString& index)
+// ---- chains --------------------------------------------------------------------------------
+
+VORWflCMMAppDataContainerBase::Chain* VORWflCMMAppDataContainerBase::Chains::Find(uint64_t hash)
 {
-  std::string name;
-  name.reserve(static_cast<size_t>(key.GetLengthInByte() + subKey.GetLengthInByte() + index.GetLengthInByte()) + 12);
-  AppendPart(name, index);
-  AppendPart(name, key);
-  AppendPart(name, subKey);
-  return name;
+  if (_table.empty()) return nullptr;
+  const size_t mask = _table.size() - 1;
+  for (size_t at = Spread(hash) & mask;; at = (at + 1) & mask)
+  {
+    Chain& chain = _table[at];
+    if (chain.hash == hash) return &chain;
+    if (chain.hash == 0) return nullptr;
+  }
 }
 
-std::string VORWflCMMAppDataContainerBase::KeyAndIndex(const DUNUnicodeString& key, const DUNUnicodeString& index)
+VORWflCMMAppDataContainerBase::Chain& VORWflCMMAppDataContainerBase::Chains::Insert(uint64_t hash)
 {
-  std::string name;
-  AppendPart(name, index);
-  AppendPart(name, key);
-  return name;
+  // At most half full, so probes stay short and one always ends free.
+  if (2 * (_used + 1) > _table.size()) Grow(std::max<size_t>(16, 2 * _table.size()));
+  const size_t mask = _table.size() - 1;
+  for (size_t at = Spread(hash) & mask;; at = (at + 1) & mask)
+  {
+    Chain& chain = _table[at];
+    if (chain.hash == hash) return chain;
+    if (chain.hash == 0)
+    {
+      chain = {hash, kNone, kNone};
+      ++_used;
+      return chain;
+    }
+  }
 }
+
+void VORWflCMMAppDataContainerBase::Chains::Clear()
+{
+  _table.clear();
+  _used = 0;
+}
+
+void VORWflCMMAppDataContainerBase::Chains::Reserve(size_t chains)
+{
+  size_t capacity = 16;
+  while (capacity < 2 * chains) capacity *= 2;
+  if (capacity > _table.size()) Grow(capacity);
+}
+
+void VORWflCMMAppDataContainerBase::Chains::Grow(size_t capacity)
+{
+  std::vector<Chain> old(capacity, Chain{0, kNone, kNone});
+  old.swap(_table);
+  const size_t mask = _table.size() - 1;
+  for (const Chain& chain : old)
+  {
+    if (chain.hash == 0) continue;
+    size_t at = Spread(chain.hash) & mask;
+    while (_table[at].hash != 0) at = (at + 1) & mask;
+    _table[at] = chain;
+  }
+}
+
+VORWflCMMAppDataContainerBase::Hashes VORWflCMMAppDataContainerBase::HashOf(const DUNUnicodeString& key,
+                                                                            const DUNUnicodeString& subKey,
+                                                                            const DUNUnicodeString& index)
+{
+  Hashes hashes{};
+  const uint64_t ofIndex = Feed(0xcbf29ce484222325ULL, index);
+  const uint64_t ofKeyIndex = Feed(ofIndex, key);
+  hashes.of[kIndexOnly] = Settled(ofIndex);
+  hashes.of[kKeyIndex] = Settled(ofKeyIndex);
+  hashes.of[kExact] = Settled(Feed(ofKeyIndex, subKey));
+  return hashes;
+}
+
+template <class Matches, class Visit>
+void VORWflCMMAppDataContainerBase::Walk(Kind kind, uint64_t hash, Matches&& matches, Visit&& visit)
+{
+  Chain* chain = _chains[kind].Find(hash);
+  if (!chain) return;
+  uint32_t previous = kNone;
+  for (uint32_t at = chain->head; at != kNone;)
+  {
+    Slot& slot = _slots[at];
+    const uint32_t next = slot.next[kind];
+    if (!slot.live)
+    {
+      (previous == kNone ? chain->head : _slots[previous].next[kind]) = next;
+      if (chain->tail == at) chain->tail = previous;
+      at = next;
+      continue;
+    }
+    if (matches(*slot.own) && !visit(at)) return;
+    previous = at;
+    at = next;
+  }
+}
+
+// ---- indexes -------------------------------------------------------------------------------
 
 bool VORWflCMMAppDataContainerBase::Indexed()
 {
@@ -67,42 +188,38 @@ bool VORWflCMMAppDataContainerBase::Indexed()
 
 void VORWflCMMAppDataContainerBase::Rebuild()
 {
-  _exact.clear();
-  _byKeyIndex.clear();
-  _byIndex.clear();
+  for (Chains& chains : _chains)
+  {
+    chains.Clear();
+    chains.Reserve(_live);
+  }
   for (uint32_t i = 0; i < _slots.size(); ++i)
-    if (_slots[i].live) IndexSlot(i);
+  {
+    const VORWflCMMAppData* own = _slots[i].own;
+    if (_slots[i].live) IndexSlot(i, HashOf(own->KeyText(), own->SubKeyText(), own->IndexText()));
+  }
   _indexedAt = VORWflCMMAppData::IdentityChanges();
   _indexValid = true;
 }
 
-void VORWflCMMAppDataContainerBase::IndexSlot(uint32_t slot)
+void VORWflCMMAppDataContainerBase::IndexSlot(uint32_t slot, const Hashes& hashes)
 {
-  const VORWflCMMAppData* own = _slots[slot].own;
-  _exact[Exact(own->KeyText(), own->SubKeyText(), own->IndexText())].push_back(slot);
-  _byKeyIndex[KeyAndIndex(own->KeyText(), own->IndexText())].push_back(slot);
-  _byIndex[own->IndexText().str()].push_back(slot);
-}
-
-std::vector<uint32_t> VORWflCMMAppDataContainerBase::LiveOf(Index& index, const std::string& name)
-{
-  auto it = index.find(name);
-  if (it == index.end()) return {};
-  Bucket& bucket = it->second;
-  bucket.erase(std::remove_if(bucket.begin(), bucket.end(), [this](uint32_t s) { return !_slots[s].live; }),
-               bucket.end());
-  if (bucket.empty())
+  for (int kind = 0; kind < kKinds; ++kind)
   {
-    index.erase(it);
-    return {};
+    Chain& chain = _chains[kind].Insert(hashes.of[kind]);
+    _slots[slot].next[kind] = kNone;
+    if (chain.tail == kNone)
+      chain.head = slot;
+    else
+      _slots[chain.tail].next[kind] = slot;
+    chain.tail = slot;
   }
-  return bucket;
 }
 
 void VORWflCMMAppDataContainerBase::Append(const VORIWflCMMAppData_var& entry)
 {
   VORWflCMMAppData* own = VORWflCMMAppData::Of(entry.get());
-  _slots.push_back({entry, own, true});
+  _slots.push_back({entry, own, {kNone, kNone, kNone}, true});
   ++_live;
   if (!own)
   {
@@ -112,7 +229,7 @@ void VORWflCMMAppDataContainerBase::Append(const VORIWflCMMAppData_var& entry)
   }
   own->AddHolder();
   if (_indexValid && _foreign == 0 && _indexedAt == VORWflCMMAppData::IdentityChanges())
-    IndexSlot(static_cast<uint32_t>(_slots.size() - 1));
+    IndexSlot(static_cast<uint32_t>(_slots.size() - 1), HashOf(own->KeyText(), own->SubKeyText(), own->IndexText()));
   else
     _indexValid = false;
 }
@@ -125,16 +242,6 @@ void VORWflCMMAppDataContainerBase::Kill(uint32_t slot)
   --_live;
   if (s.own)
   {
-    if (_indexValid && _indexedAt == VORWflCMMAppData::IdentityChanges())
-    {
-      auto it = _exact.find(Exact(s.own->KeyText(), s.own->SubKeyText(), s.own->IndexText()));
-      if (it != _exact.end())
-      {
-        Bucket& bucket = it->second;
-        bucket.erase(std::remove(bucket.begin(), bucket.end(), slot), bucket.end());
-        if (bucket.empty()) _exact.erase(it);
-      }
-    }
     s.own->DropHolder();
     s.own = nullptr;
   }
@@ -164,9 +271,7 @@ void VORWflCMMAppDataContainerBase::Clear()
   _live = 0;
   _foreign = 0;
   _indexValid = false;
-  _exact.clear();
-  _byKeyIndex.clear();
-  _byIndex.clear();
+  for (Chains& chains : _chains) chains.Clear();
 }
 
 DUNListValVORIWflCMMAppData VORWflCMMAppDataContainerBase::Entries() const
@@ -183,8 +288,13 @@ HRESULT VORWflCMMAppDataContainerBase::FindFirst(const DUNUnicodeString& key, co
   slot = -1;
   if (Indexed())
   {
-    auto it = _exact.find(Exact(key, subKey, index));
-    if (it != _exact.end() && !it->second.empty()) slot = it->second.front();
+    const auto exact = [&](const VORWflCMMAppData& own) {
+      return own.IndexText() == index && own.KeyText() == key && own.SubKeyText() == subKey;
+    };
+    Walk(kExact, HashOf(key, subKey, index).of[kExact], exact, [&](uint32_t at) {
+      slot = at;
+      return false;
+    });
     return S_OK;
   }
   std::vector<uint32_t> all;
@@ -199,15 +309,22 @@ HRESULT VORWflCMMAppDataContainerBase::FindAll(const DUNUnicodeString& key, cons
   slots.clear();
   if (Indexed())
   {
+    const Hashes hashes = HashOf(key, subKey, index);
+    const auto keep = [&](uint32_t at) {
+      slots.push_back(at);
+      return true;
+    };
     if (subKey.IsEmpty())
-    {
-      slots = LiveOf(_byKeyIndex, KeyAndIndex(key, index));
-    }
+      Walk(
+          kKeyIndex, hashes.of[kKeyIndex],
+          [&](const VORWflCMMAppData& own) { return own.IndexText() == index && own.KeyText() == key; }, keep);
     else
-    {
-      auto it = _exact.find(Exact(key, subKey, index));
-      if (it != _exact.end()) slots = it->second;
-    }
+      Walk(
+          kExact, hashes.of[kExact],
+          [&](const VORWflCMMAppData& own) {
+            return own.IndexText() == index && own.KeyText() == key && own.SubKeyText() == subKey;
+          },
+          keep);
     return S_OK;
   }
   // Walk: an entry of another class answers through its interface.
@@ -278,7 +395,13 @@ HRESULT VORWflCMMAppDataContainerBase::GetAppData(DUNListValVORIWflCMMAppData& l
     }
     else if (Indexed())
     {
-      for (uint32_t s : LiveOf(_byIndex, index.str())) list.Append(_slots[s].entry);
+      Walk(
+          kIndexOnly, HashOf(DUNUnicodeString(), DUNUnicodeString(), index).of[kIndexOnly],
+          [&](const VORWflCMMAppData& own) { return own.IndexText() == index; },
+          [&](uint32_t at) {
+            list.Append(_slots[at].entry);
+            return true;
+          });
     }
     else
     {
@@ -339,9 +462,8 @@ HRESULT VORWflCMMAppDataContainerBase::SetEntryValue(const char* qualifiedName, 
     }
     else
     {
-      void* raw = nullptr;
-      if (FAILED(DUNInstantiateComponent(entryClass, IID_VORIWflCMMAppData, &raw)) || !raw) return E_FAIL;
-      VORIWflCMMAppData_var entry = VORIWflCMMAppData_var::Adopt(static_cast<VORIWflCMMAppData*>(raw));
+      VORIWflCMMAppData_var entry;
+      if (FAILED(NewEntry(entryClass, entry))) return E_FAIL;
       // The parent before the value: an entry without one would count as
       // numeric, and a text variable's "1,5" would become "1.5".
       DUNBaseUnknown_var holder(Holder());
