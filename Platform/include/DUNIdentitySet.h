@@ -4,9 +4,11 @@
 // The objects an owner-chain walk has passed, so that a walk follows a chain
 // of any length to its top and still ends on a cycle. The first few live
 // inline; longer chains switch to a hash set, so each step stays constant time.
+// Every edit walks a short chain: until then nothing is built or freed.
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <unordered_set>
 
 class DUNBaseUnknown;
@@ -28,25 +30,26 @@ public:
       _inline[_count++] = object;
       return true;
     }
-    if (_more.empty())
+    if (!_more)
     {
-      _more.reserve(64);
-      _more.insert(_inline, _inline + kInline);
+      _more = std::make_unique<std::unordered_set<const DUNBaseUnknown*>>();
+      _more->reserve(64);
+      _more->insert(_inline, _inline + kInline);
     }
-    return _more.insert(object).second;
+    return _more->insert(object).second;
   }
 
   bool Contains(const DUNBaseUnknown* object) const
   {
-    if (_more.empty()) return std::find(_inline, _inline + _count, object) != _inline + _count;
-    return _more.count(object) != 0;
+    if (!_more) return std::find(_inline, _inline + _count, object) != _inline + _count;
+    return _more->count(object) != 0;
   }
 
 private:
   static constexpr size_t kInline = 16;
   const DUNBaseUnknown* _inline[kInline];
   size_t _count = 0;
-  std::unordered_set<const DUNBaseUnknown*> _more;
+  std::unique_ptr<std::unordered_set<const DUNBaseUnknown*>> _more;
 };
 
 #endif

@@ -1,8 +1,9 @@
-// The walk of an event up its owners takes two short cuts: what a class
-// answers to the parent interfaces is remembered per class record, and the
-// walk ends once it has passed every object that has callbacks. Neither may
-// lose a delivery: a registration made later is seen, and a callback that adds
-// a listener above during the event is reached by that same event.
+// The walk of an event up its owners takes three short cuts: what a class
+// answers to the parent interfaces is remembered per class record, a class
+// may step up by itself without queries, and the walk ends once it has passed
+// every object that has callbacks. None may lose a delivery: a registration
+// made later is seen, and a callback that adds a listener above during the
+// event is reached by that same event.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "DUNCallback.h"
 #include "DUNInterface.h"
 #include "VORIWflCMMValue.h"
+#include "VORWflCMMOwnerStep.h"
 #include "VORWflCMMValueChangeEvent.h"
 
 #define WALK_STUB(kind, ret, name, params, args, cv) WALK_STUB_##kind(ret, name, params, args, cv)
@@ -41,8 +43,10 @@ public:
   HRESULT QueryInterface(const DUNIID& iid, void** out) override
   {
     ++g_queries;
+    ++asked;
     return VORIWflCMMValue::QueryInterface(iid, out);
   }
+  int asked = 0;
   HRESULT GetParent(DUNBaseUnknown_var& p) override
   {
     p = parent;
@@ -62,6 +66,15 @@ class WalkValue final : public WalkValueStub
 class WalkMaybeValue final : public WalkValueStub
 {
   DUNDeclareClass
+};
+
+// A value whose class reads its parent link itself.
+class WalkSteppingValue final : public WalkValueStub, public VORWflCMMOwnerStep
+{
+  DUNDeclareClass
+public:
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return parent.get(); }
+  bool LockGoesAbove() const noexcept override { return true; }
 };
 
 class WalkTop : public DUNBaseUnknown
@@ -91,6 +104,7 @@ public:
 
 DUNImplementClass(WalkValue, 1, VORIWflCMMValue::MetaObject(), "DUNNull")
 DUNImplementClass(WalkMaybeValue, 1, nullptr, "DUNNull")
+DUNImplementClass(WalkSteppingValue, 1, VORIWflCMMValue::MetaObject(), "DUNNull")
 DUNImplementClass(WalkTop, 1, nullptr, "DUNNull")
 DUNImplementClass(WalkListener, 1, nullptr, "DUNNull")
 
@@ -210,4 +224,44 @@ TEST(EventWalk, AfterTheLastObjectWithCallbacksNothingAboveIsAsked)
   EXPECT_EQ(2u, onValue->seen.size());
   EXPECT_LT(0, g_queries) << "another object has callbacks: the walk goes on";
   EXPECT_TRUE(onElsewhere->seen.empty());
+}
+
+TEST(EventWalk, AClassThatStepsUpByItselfIsFollowedWithoutQueries)
+{
+  // low (steps itself) -> middle (catalogue) -> high (steps itself) -> top
+  DUNVar<WalkSteppingValue> low = Make<WalkSteppingValue>();
+  DUNVar<WalkValue> middle = Make<WalkValue>();
+  DUNVar<WalkSteppingValue> high = Make<WalkSteppingValue>();
+  DUNVar<WalkTop> top = Make<WalkTop>();
+  low->parent = middle.get();
+  middle->parent = high.get();
+  high->parent = top.get();
+  DUNVar<WalkListener> onTop = Listen(top);
+  DUNVar<WalkListener> onHigh = Listen(high);
+  DUNVar<WalkTop> elsewhere = Make<WalkTop>();
+  DUNVar<WalkListener> onElsewhere = Listen(elsewhere);
+
+  Fire(low);
+  EXPECT_EQ(1u, onHigh->seen.size());
+  ASSERT_EQ(1u, onTop->seen.size());
+  EXPECT_EQ(top.get(), onTop->seen[0]);
+  EXPECT_TRUE(onElsewhere->seen.empty());
+  EXPECT_EQ(0, low->asked);
+  EXPECT_EQ(0, high->asked);
+  EXPECT_LT(0, middle->asked);
+
+  EXPECT_TRUE(VORWflCMMEvent::IsOnOwnerChain(top, low));
+  EXPECT_TRUE(VORWflCMMEvent::IsOnOwnerChain(high, low));
+  EXPECT_FALSE(VORWflCMMEvent::IsOnOwnerChain(elsewhere, low));
+  EXPECT_TRUE(DUNSameObject(middle.get(), VORWflCMMEvent::GetObjectAbove(low).get()));
+  EXPECT_TRUE(DUNSameObject(high.get(), VORWflCMMEvent::GetObjectAbove(middle).get()));
+
+  // A cycle through both kinds of step ends the walk.
+  high->parent = low.get();
+  Fire(low);
+  EXPECT_EQ(1u, onTop->seen.size()) << "the top is no longer above";
+  EXPECT_EQ(2u, onHigh->seen.size());
+  EXPECT_FALSE(VORWflCMMEvent::IsOnOwnerChain(top, low));
+  EXPECT_TRUE(VORWflCMMEvent::IsOnOwnerChain(high, low));
+  high->parent = nullptr;
 }

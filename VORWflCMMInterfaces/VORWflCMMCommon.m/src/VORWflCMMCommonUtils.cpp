@@ -39,6 +39,7 @@
 #include "VORWflCMMValueChangeEvent.h"
 #include "VORWflCMMVariableChangeEvent.h"
 #include "VORWflCMMWorkflowChangeEvent.h"
+#include "VORWflCMMOwnerStep.h"
 
 #include <atomic>
 #include <cmath>
@@ -219,26 +220,47 @@ HRESULT OwnerStep(int index, void* face, VORIWflCMMActivity_var& activity, DUNBa
   return (hr < 0 || !parent) ? E_FAIL : S_FALSE;
 }
 
+// The owned kinds whose class steps up by itself (VORWflCMMOwnerStep): their
+// owner, read without queries, or null when the object has no such step.
+const VORWflCMMOwnerStep* LockStepOf(DUNBaseUnknown* identity)
+{
+  const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(identity);
+  return step && step->LockGoesAbove() ? step : nullptr;
+}
+
 // The walk from `object`; when `index` is not kFaceEnd, the object has
 // answered entry `index` of the walk with `face` already.
 HRESULT ActivityWalk(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity, int index = kFaceEnd,
                      void* face = nullptr)
 {
   // Owner chains are followed to their top; only an object met before ends
-  // the walk early.
+  // the walk early. Steps read by the classes themselves run no other code,
+  // so the objects they pass need not be held.
   DUNIdentitySet passed;
-  DUNBaseUnknown_var current = object;
-  while (current && passed.Insert(current->GetImpl(0)))
+  DUNBaseUnknown* current = object;
+  DUNBaseUnknown_var held;
+  while (current)
   {
+    DUNBaseUnknown* identity = current->GetImpl(0);
+    if (!passed.Insert(identity)) break;
     if (index == kFaceEnd)
     {
+      if (const VORWflCMMOwnerStep* step = LockStepOf(identity))
+      {
+        current = step->PeekObjectAbove();
+        if (!current) return E_FAIL;
+        continue;
+      }
+      // The object's own code runs now: keep it alive through the call.
+      if (held.get() != current) held = current;
       const int found = DUNQueryFirstOf(current, kOwnerFaces, kOwnerFaceCount, &face);
       index = found < 0 ? -1 : found + kFaceActivity;
     }
     DUNBaseUnknown_var parent;
     const HRESULT hr = OwnerStep(index, face, activity, parent);
     if (hr != S_FALSE) return hr;
-    current = std::move(parent);
+    held = std::move(parent);
+    current = held.get();
     index = kFaceEnd;
     face = nullptr;
   }
@@ -364,6 +386,14 @@ HRESULT AskAfterJobFinished(VORIWflCMMProcess* process)
 VORIWflCMMProcess_var ProcessOf(DUNBaseUnknown* object)
 {
   VORIWflCMMProcess_var process;
+  VORIWflCMMActivity_var activity;
+  // An owned kind that steps up by itself is neither a process nor a workflow.
+  if (LockStepOf(object->GetImpl(0)))
+  {
+    if (ActivityWalk(object, activity) < 0 || !activity) return nullptr;
+    if (VORWflCMMCommonUtils::GetProcess(activity.get(), process) < 0) return nullptr;
+    return process;
+  }
   void* face = nullptr;
   // The object itself, a process or a workflow, and else the first step of
   // the walk to its activity, in one question.
@@ -375,7 +405,6 @@ VORIWflCMMProcess_var ProcessOf(DUNBaseUnknown* object)
     if (VORWflCMMCommonUtils::GetProcess(workflow.get(), process) < 0) return nullptr;
     return process;
   }
-  VORIWflCMMActivity_var activity;
   if (ActivityWalk(object, activity, index, face) < 0 || !activity) return nullptr;
   if (VORWflCMMCommonUtils::GetProcess(activity.get(), process) < 0) return nullptr;
   return process;

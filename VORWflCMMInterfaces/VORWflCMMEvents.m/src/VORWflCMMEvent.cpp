@@ -18,6 +18,7 @@
 #include "VORIWflCMMValue.h"
 #include "VORIWflCMMVariable.h"
 #include "VORIWflCMMWorkflow.h"
+#include "VORWflCMMOwnerStep.h"
 
 namespace
 {
@@ -108,6 +109,19 @@ DUNBaseUnknown_var Above(DUNBaseUnknown* object)
   }
   return parent;
 }
+
+// The step up from an implementation object: its own link when its class has
+// one (a raw pointer, kept alive by its owners while no other code runs),
+// else the catalogue's answer, held in `held`.
+DUNBaseUnknown* StepUp(DUNBaseUnknown* identity, bool alreadyHeld, DUNBaseUnknown_var& held)
+{
+  if (const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(identity)) return step->PeekObjectAbove();
+  // The object's own code runs now: keep it alive through the call.
+  DUNBaseUnknown_var keep;
+  if (!alreadyHeld) keep = identity;
+  held = Above(identity);
+  return held.get();
+}
 }  // namespace
 
 bool VORWflCMMEvent::IsOnOwnerChain(DUNBaseUnknown* candidate, DUNBaseUnknown* object)
@@ -115,13 +129,15 @@ bool VORWflCMMEvent::IsOnOwnerChain(DUNBaseUnknown* candidate, DUNBaseUnknown* o
   if (!candidate || !object) return false;
   DUNBaseUnknown* wanted = candidate->GetImpl(0);
   DUNIdentitySet passed;
-  DUNBaseUnknown_var current = object;
+  DUNBaseUnknown_var held;
+  DUNBaseUnknown* current = object;
   while (current)
   {
     DUNBaseUnknown* identity = current->GetImpl(0);
     if (identity == wanted) return true;
     if (!passed.Insert(identity)) return false;
-    current = Above(identity);
+    // The caller keeps the object it starts from alive.
+    current = StepUp(identity, current == object || current == held.get(), held);
   }
   return false;
 }
@@ -133,7 +149,10 @@ bool VORWflCMMEventNamesEqual(const char* a, const char* b)
 
 DUNBaseUnknown_var VORWflCMMEvent::GetObjectAbove(DUNBaseUnknown* object)
 {
-  return object ? Above(object) : DUNBaseUnknown_var();
+  if (!object) return DUNBaseUnknown_var();
+  if (const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(object->GetImpl(0)))
+    return DUNBaseUnknown_var(step->PeekObjectAbove());
+  return Above(object);
 }
 
 void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
@@ -149,8 +168,9 @@ void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
   // the walk began, passing as many as there are means nobody above listens.
   const unsigned long publishersAtStart = DUNCallbackPublisherChanges.load(std::memory_order_relaxed);
   long publishersPassed = 0;
-  // The caller keeps the source alive; each object above is held while its
-  // callbacks run, since a callback may detach it from its owner.
+  // The caller keeps the source alive. Objects above are held whenever code
+  // of theirs or a callback runs, since a callback may detach one from its
+  // owner; between those, nothing runs that could release them.
   DUNBaseUnknown* current = source;
   DUNBaseUnknown_var held;
   while (current)
@@ -160,13 +180,14 @@ void VORWflCMMEvent::Deliver(VORWflCMMEvent& event)
     if (identity->DUNIsPublisher())
     {
       ++publishersPassed;
+      held = identity;
       DUNDispatchCallbacks(identity, event._className, &event);
     }
     if (!DUNHasAnyCallback()) break;  // the last subscriber left meanwhile
     if (publishersPassed == DUNCallbackPublisherCount.load(std::memory_order_relaxed) &&
         DUNCallbackPublisherChanges.load(std::memory_order_relaxed) == publishersAtStart)
       break;
-    held = Above(identity);
-    current = held;
+    // The caller keeps the source alive.
+    current = StepUp(identity, current == source || current == held.get() || identity == held.get(), held);
   }
 }
