@@ -16,6 +16,9 @@ public:
   // Drops one weak count.
   void Release();
   bool IsAlive() const { return _target != nullptr; }
+  // The target without a reference, or null once it is gone: only for a
+  // caller that runs no other code before it is done with it.
+  DUNBaseUnknown* Peek() const { return _target; }
 
 private:
   friend class DUNBaseUnknown;
@@ -77,6 +80,8 @@ public:
     p->Release();
     return v;
   }
+  // The target's identity without a reference (see DUNSysWeakRef::Peek).
+  DUNBaseUnknown* Peek() const { return _ref ? _ref->Peek() : nullptr; }
   bool IsSet() const { return _ref != nullptr; }
   bool IsAlive() const { return _ref && _ref->IsAlive(); }
 

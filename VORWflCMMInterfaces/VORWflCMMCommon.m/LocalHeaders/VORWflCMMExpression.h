@@ -19,8 +19,9 @@
 #include "VORIWflCMMFactory.h"
 #include "VORIWflCMMParser.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
-class VORWflCMMExpression : public VORIWflCMMExpression
+class VORWflCMMExpression : public VORIWflCMMExpression, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -29,6 +30,9 @@ public:
 
   // ---- VORIWflCMMExpression ----
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   HRESULT GetSyntax(VORIWflCMMExpression::Syntax& syntax) override;
   // Fires kind 1 also when unchanged.

@@ -38,10 +38,11 @@
 #include "VORIWflCMMValue.h"
 #include "VORWflCMMExtensionConfigChangeEvent.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
 class VORWflCMMEvent;
 
-class VORWflCMMExtensionConfig : public VORIWflCMMEditExtensionConfig
+class VORWflCMMExtensionConfig : public VORIWflCMMEditExtensionConfig, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -52,6 +53,9 @@ public:
   // ---- VORIWflCMMEditExtensionConfig ----
   // Always S_OK; null once the parent is gone.
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // Lock check; with a handler the subscription moves to the new parent's
   // process and that result is returned, else the lock check's (0 or 1).
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;

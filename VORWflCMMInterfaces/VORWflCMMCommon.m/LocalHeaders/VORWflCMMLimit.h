@@ -24,8 +24,9 @@
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMValue.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
-class VORWflCMMLimit : public VORIWflCMMLimit
+class VORWflCMMLimit : public VORIWflCMMLimit, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -34,6 +35,9 @@ public:
 
   // ---- VORIWflCMMLimit ----
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // No lock check, no event.
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   HRESULT GetLimitType(VORIWflCMMLimit::LimitType& type) override;

@@ -20,10 +20,11 @@
 #include "VORIWflCMMEditParameter.h"
 #include "VORIWflCMMFactory.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 #include "VORWflCMMPresentationCopy.h"
 #include "VORWflCMMVariableContents.h"
 
-class VORWflCMMParameter : public VORIWflCMMEditParameter
+class VORWflCMMParameter : public VORIWflCMMEditParameter, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -31,6 +32,9 @@ public:
   ~VORWflCMMParameter() override;
 
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // Lock check, then the weak link; no event.
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   HRESULT GetId(DUNUnicodeString& id) override;

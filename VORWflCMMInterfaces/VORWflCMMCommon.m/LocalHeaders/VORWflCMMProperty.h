@@ -17,10 +17,11 @@
 #include "VORIWflCMMEditProperty.h"
 #include "VORIWflCMMFactory.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 #include "VORWflCMMPresentationCopy.h"
 #include "VORWflCMMVariableContents.h"
 
-class VORWflCMMProperty : public VORIWflCMMEditProperty
+class VORWflCMMProperty : public VORIWflCMMEditProperty, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -28,6 +29,9 @@ public:
   ~VORWflCMMProperty() override;
 
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // Lock check, then the weak link; no event.
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   HRESULT GetName(DUNUnicodeString& name) override;

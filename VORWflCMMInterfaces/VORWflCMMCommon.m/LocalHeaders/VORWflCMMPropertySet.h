@@ -21,8 +21,9 @@
 #include "VORIWflCMMProperty.h"
 #include "VORIWflCMMPropertySet.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
-class VORWflCMMPropertySet : public VORIWflCMMPropertySet
+class VORWflCMMPropertySet : public VORIWflCMMPropertySet, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -30,6 +31,9 @@ public:
   ~VORWflCMMPropertySet() override;
 
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // The weak link; no lock check, no event.
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   // A copy; S_FALSE when empty.

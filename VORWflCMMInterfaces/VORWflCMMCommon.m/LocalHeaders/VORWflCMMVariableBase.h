@@ -18,14 +18,18 @@
 #include "VORIWflCMMFactory.h"
 #include "VORIWflCMMViewData.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
-class VORWflCMMVariableBase : public VORIWflCMMEditVariable
+class VORWflCMMVariableBase : public VORIWflCMMEditVariable, public VORWflCMMOwnerStep
 {
 public:
   ~VORWflCMMVariableBase() override;
 
   // The owner or null; S_OK.
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // Lock check, then the weak link; no event.
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   // S_FALSE when empty.

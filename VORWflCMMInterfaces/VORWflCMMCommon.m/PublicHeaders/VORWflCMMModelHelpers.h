@@ -47,6 +47,9 @@ public:
   }
   DUNBaseUnknown_var Get() const { return _parent.Get(); }
   void Set(DUNBaseUnknown* parent) { _parent.Set(parent); }
+  // The parent without a reference, for owner-chain walks that run no other
+  // code before they step on.
+  DUNBaseUnknown* Peek() const { return _parent.Peek(); }
   // Whether the parent is this very object (by identity).
   bool Is(DUNBaseUnknown* object) const
   {

@@ -22,14 +22,20 @@
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMParser.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
-class VORWflCMMValueBase : public VORIWflCMMEditValue
+class VORWflCMMValueBase : public VORIWflCMMEditValue, public VORWflCMMOwnerStep
 {
 public:
   ~VORWflCMMValueBase() override;
 
   // The owner (a strong reference, null once it is gone or when unowned); S_OK.
   HRESULT GetParent(DUNBaseUnknown_var& parent) override;
+  // What GetParent answers, unheld, for the owner-chain walks; the process
+  // lock goes on through it. A class that answers GetParent otherwise
+  // answers here alike.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return true; }
   // Process-lock check, then the weak reference is replaced (null: unowned). No event.
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   // S_FALSE when empty.
