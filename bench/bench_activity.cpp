@@ -347,5 +347,6 @@ void BM_ActivityCreateRelease(benchmark::State& state)
   state.counters["per_activity"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ActivityCreateRelease)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A second at least: the first rounds at 100,000 pay the page faults of fresh memory.
+BENCHMARK(BM_ActivityCreateRelease)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 }  // namespace
