@@ -167,40 +167,67 @@ struct Filing
 };
 
 // Key to the positions filed under it, ascending (first match first); the
-// table is made with the first key.
+// table is made with the first key. The first position sits in the entry
+// itself: keys are nearly always unique, and a look-up then reads no list.
 class Keys
 {
 public:
   void File(const std::string& key, size_t position)
   {
     if (!_map) _map = std::make_unique<Map>();
-    std::vector<size_t>& bucket = (*_map)[key];
-    if (bucket.empty() || bucket.back() < position)
-      bucket.push_back(position);
+    const auto [found, added] = _map->try_emplace(key, Positions{position, {}});
+    if (added) return;
+    Positions& at = found->second;
+    if (position < at.first)
+    {
+      at.more.insert(at.more.begin(), at.first);
+      at.first = position;
+    }
+    else if (at.more.empty() || at.more.back() < position)
+    {
+      at.more.push_back(position);
+    }
     else
-      bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), position), position);
+    {
+      at.more.insert(std::lower_bound(at.more.begin(), at.more.end(), position), position);
+    }
   }
   void Unfile(const std::string& key, size_t position)
   {
     if (!_map) return;
     const auto found = _map->find(key);
     if (found == _map->end()) return;
-    std::vector<size_t>& bucket = found->second;
-    bucket.erase(std::remove(bucket.begin(), bucket.end(), position), bucket.end());
-    if (bucket.empty()) _map->erase(found);
+    Positions& at = found->second;
+    if (at.first == position)
+    {
+      if (at.more.empty())
+      {
+        _map->erase(found);
+        return;
+      }
+      at.first = at.more.front();
+      at.more.erase(at.more.begin());
+      return;
+    }
+    at.more.erase(std::remove(at.more.begin(), at.more.end(), position), at.more.end());
   }
   std::optional<size_t> First(const std::string& key) const
   {
     if (!_map) return std::nullopt;
     const auto found = _map->find(key);
     if (found == _map->end()) return std::nullopt;
-    return found->second.front();
+    return found->second.first;
   }
   bool Has(const std::string& key) const { return _map && _map->count(key) != 0; }
   void Clear() { _map.reset(); }
 
 private:
-  using Map = std::unordered_map<std::string, std::vector<size_t>>;
+  struct Positions
+  {
+    size_t first;
+    std::vector<size_t> more;  // ascending, all after `first`
+  };
+  using Map = std::unordered_map<std::string, Positions>;
   std::unique_ptr<Map> _map;
 };
 
