@@ -22,11 +22,14 @@
 #include "VORIWflCMMAppData.h"
 #include "VORIWflCMMArrayVariable.h"
 #include "VORIWflCMMContentReference.h"
+#include "VORIWflCMMChildFlow.h"
 #include "VORIWflCMMDataFlow.h"
+#include "VORIWflCMMEditExtensionConfigValue.h"
 #include "VORIWflCMMExtensionConfig.h"
 #include "VORIWflCMMFlowItem.h"
 #include "VORIWflCMMIString.h"
 #include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMReferenceModel.h"
 #include "VORIWflCMMSequenceFlow.h"
 #include "VORIWflCMMVariableFormulation.h"
 #include "VORIWflCMMScalarVariable.h"
@@ -284,6 +287,19 @@ HRESULT SetFormulationAttribute(DUNBaseUnknown* object)
   return formulation->SetAttribute(DUNUnicodeString("a"), DUNUnicodeString("x"));
 }
 
+HRESULT SetConfiguration(DUNBaseUnknown* object)
+{
+  VORIWflCMMExtensionConfig_var configuration = Create("VORWflCMMExtensionConfig");
+  return As<VORIWflCMMEditExtensionConfigValue>(object)->SetValue(configuration.get());
+}
+
+std::string ConfigurationHeld(DUNBaseUnknown* object)
+{
+  VORIWflCMMExtensionConfig_var configuration;
+  As<VORIWflCMMEditExtensionConfigValue>(object)->GetValue(configuration);
+  return configuration ? "held" : "none";
+}
+
 std::string FormulationAttribute(DUNBaseUnknown* object)
 {
   DUNUnicodeString value;
@@ -452,6 +468,26 @@ const std::vector<ModelClass> kClasses = {
              OneNew<VORIWflCMMVariable>("VORWflCMMScalarVariable"));
        },
        [](DUNBaseUnknown* o) { return CountOf(o, &VORIWflCMMAggregateVariable::GetVariables); }}}},
+    {"VORWflCMMViewData",
+     nullptr,
+     {
+         {"SetParent", SetOwner<VORIWflCMMAppData>, OwnerOf<VORIWflCMMAppData>},
+         VOR_TEXT_SETTER(VORIWflCMMAppData, SetKey, GetKey, "k"),
+         VOR_TEXT_SETTER_ANSWERING(VORIWflCMMAppData, SetValue, GetValue, "v", S_FALSE),
+     }},
+    {"VORWflCMMReferenceModel",
+     nullptr,
+     {
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetName, GetName, "m"),
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetVersion, GetVersion, "1"),
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetType, GetType, "t"),
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetFetchMode, GetFetchMode, "f"),
+     }},
+    {"VORWflCMMInnerChildFlow", nullptr, {{"SetParent", SetOwner<VORIWflCMMChildFlow>, OwnerOf<VORIWflCMMChildFlow>}}},
+    {"VORWflCMMOuterChildFlow", nullptr, {{"SetParent", SetOwner<VORIWflCMMChildFlow>, OwnerOf<VORIWflCMMChildFlow>}}},
+    {"VORWflCMMHostExtensionConfigValue",
+     VORWflCMMValueChangeEvent::ClassName(),
+     {{"SetValueConfiguration", SetConfiguration, ConfigurationHeld}}},
     {"VORWflCMMHostActivity",
      VORWflCMMActivityChangeEvent::ClassName(),
      {
