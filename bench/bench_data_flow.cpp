@@ -2,12 +2,14 @@
 // children of one holder (N = 100 to 10,000), per flow, beside raw pugixml
 // doing the same XML work (build the elements and serialise; parse and
 // visit the attributes the reader reads). The time per flow at 10,000
-// should stay within 2 times that at 100.
+// should stay within 2 times that at 100, and DataFlowRatio, both sides in
+// one run, within 5 times raw.
 
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -123,6 +125,13 @@ public:
   HRESULT CreatePLMObjectValue(DUNBaseUnknown_var&) override { return E_NOTIMPL; }
 };
 
+std::string ChildId(int i)
+{
+  std::string id("C");
+  id += std::to_string(i);
+  return id;
+}
+
 struct Holder
 {
   DUNVar<BenchHolder> holder = DUNVar<BenchHolder>::Adopt(new BenchHolder("A"));
@@ -133,7 +142,7 @@ struct Holder
     holder->workflow = workflow;
     for (int i = 0; i < 10; ++i)
     {
-      const std::string id = "C" + std::to_string(i);
+      const std::string id = ChildId(i);
       holder->children.Append(VORIWflCMMFlowItem_var(DUNVar<BenchItem>::Adopt(new BenchItem(id.c_str())).get()));
     }
     for (int i = 0; i < flows; ++i)
@@ -153,6 +162,67 @@ struct Holder
   }
 };
 
+// The library's side: the helpers write every flow of `source` and read
+// them back into `target`; false when flows were lost.
+bool LibraryWriteRead(Holder& source, Holder& target, BenchFactory* factory)
+{
+  DUNIDOMDocument_var document;
+  VORWflCMMXMLUtils::CreateDOMDocument(document);
+  DUNIDOMElement_var root;
+  document->CreateElement("DataFlows", root);
+  document->AppendChild(root);
+  for (const VORIWflCMMDataFlow_var& flow : source.holder->flows)
+    VORWflCMMDataFlow::WriteElement(document, root, flow);
+  DUNUnicodeString text;
+  VORWflCMMXMLUtils::CreateXMLText(document, text);
+
+  DUNIDOMDocument_var parsed;
+  VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(text, parsed);
+  DUNIDOMElement_var parsedRoot;
+  parsed->GetDocumentElement(parsedRoot);
+  DUNListValDUNBaseUnknown_var nodes;
+  VORWflCMMXMLUtils::GetChildNodesByTagName(DUNIDOMNode_var(parsedRoot), "DataFlow", nodes);
+  VORIWflCMMFlowItemContainer_var container(static_cast<VORIWflCMMFlowItem*>(target.holder.get()));
+  for (const DUNBaseUnknown_var& node : nodes)
+  {
+    VORIWflCMMDataFlow_var flow;
+    VORWflCMMDataFlow::ReadElement(container, factory, DUNIDOMElement_var(node), flow);
+  }
+  return target.holder->flows.Size() == source.holder->flows.Size();
+}
+
+// The raw side: the same elements built and serialised, parsed and visited.
+void RawWriteRead(int n)
+{
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("DataFlows");
+  for (int i = 0; i < n; ++i)
+  {
+    pugi::xml_node flow = root.append_child("DataFlow");
+    flow.append_attribute("fromFlowItemID") = ChildId(i % 10).c_str();
+    flow.append_attribute("fromParameterID") = "out";
+    flow.append_attribute("toFlowItemID") = ChildId((i + 1) % 10).c_str();
+    flow.append_attribute("toParameterID") = "in";
+  }
+  std::ostringstream out;
+  doc.save(out, "    ", pugi::format_default, pugi::encoding_utf8);
+  const std::string text = out.str();
+
+  pugi::xml_document parsed;
+  parsed.load_buffer(text.data(), text.size());
+  size_t seen = 0;
+  for (pugi::xml_node flow : parsed.child("DataFlows").children("DataFlow"))
+    for (const char* a : {"fromFlowItemID", "fromParameterID", "fromSlice", "toFlowItemID", "toParameterID", "toSlice"})
+      seen += std::string(flow.attribute(a).value()).size();
+  benchmark::DoNotOptimize(seen);
+}
+
+void PerFlow(benchmark::State& state, int n)
+{
+  state.counters["per_flow"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                               benchmark::Counter::kInvert);
+}
+
 void DataFlowWriteRead(benchmark::State& state)
 {
   const int n = static_cast<int>(state.range(0));
@@ -160,33 +230,12 @@ void DataFlowWriteRead(benchmark::State& state)
   DUNVar<BenchFactory> factory = DUNVar<BenchFactory>::Adopt(new BenchFactory());
   for (auto _ : state)
   {
-    DUNIDOMDocument_var document;
-    VORWflCMMXMLUtils::CreateDOMDocument(document);
-    DUNIDOMElement_var root;
-    document->CreateElement("DataFlows", root);
-    document->AppendChild(root);
-    for (const VORIWflCMMDataFlow_var& flow : source.holder->flows)
-      VORWflCMMDataFlow::WriteElement(document, root, flow);
-    DUNUnicodeString text;
-    VORWflCMMXMLUtils::CreateXMLText(document, text);
-
     state.PauseTiming();
     Holder target(0);
     state.ResumeTiming();
-    DUNIDOMDocument_var parsed;
-    VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(text, parsed);
-    DUNIDOMElement_var parsedRoot;
-    parsed->GetDocumentElement(parsedRoot);
-    DUNListValDUNBaseUnknown_var nodes;
-    VORWflCMMXMLUtils::GetChildNodesByTagName(DUNIDOMNode_var(parsedRoot), "DataFlow", nodes);
-    VORIWflCMMFlowItemContainer_var container(static_cast<VORIWflCMMFlowItem*>(target.holder.get()));
-    for (const DUNBaseUnknown_var& node : nodes)
-    {
-      VORIWflCMMDataFlow_var flow;
-      VORWflCMMDataFlow::ReadElement(container, factory, DUNIDOMElement_var(node), flow);
-    }
+    const bool kept = LibraryWriteRead(source, target, factory.get());
     state.PauseTiming();
-    if (target.holder->flows.Size() != n)
+    if (!kept)
     {
       state.SkipWithError("flows lost");
       break;
@@ -194,40 +243,45 @@ void DataFlowWriteRead(benchmark::State& state)
     target.holder->flows.RemoveAll();
     state.ResumeTiming();
   }
-  state.counters["per_flow"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                                               benchmark::Counter::kInvert);
+  PerFlow(state, n);
 }
 BENCHMARK(DataFlowWriteRead)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void RawPugixmlDataFlows(benchmark::State& state)
 {
   const int n = static_cast<int>(state.range(0));
-  for (auto _ : state)
-  {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("DataFlows");
-    for (int i = 0; i < n; ++i)
-    {
-      pugi::xml_node flow = root.append_child("DataFlow");
-      flow.append_attribute("fromFlowItemID") = ("C" + std::to_string(i % 10)).c_str();
-      flow.append_attribute("fromParameterID") = "out";
-      flow.append_attribute("toFlowItemID") = ("C" + std::to_string((i + 1) % 10)).c_str();
-      flow.append_attribute("toParameterID") = "in";
-    }
-    std::ostringstream out;
-    doc.save(out, "    ", pugi::format_default, pugi::encoding_utf8);
-    const std::string text = out.str();
-
-    pugi::xml_document parsed;
-    parsed.load_buffer(text.data(), text.size());
-    size_t seen = 0;
-    for (pugi::xml_node flow : parsed.child("DataFlows").children("DataFlow"))
-      for (const char* a : {"fromFlowItemID", "fromParameterID", "fromSlice", "toFlowItemID", "toParameterID", "toSlice"})
-        seen += std::string(flow.attribute(a).value()).size();
-    benchmark::DoNotOptimize(seen);
-  }
-  state.counters["per_flow"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                                               benchmark::Counter::kInvert);
+  for (auto _ : state) RawWriteRead(n);
+  PerFlow(state, n);
 }
 BENCHMARK(RawPugixmlDataFlows)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Both sides in each iteration, so the ratio is taken in one run (target:
+// the helpers at most 5 times raw).
+void DataFlowRatio(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  const int n = static_cast<int>(state.range(0));
+  Holder source(n);
+  DUNVar<BenchFactory> factory = DUNVar<BenchFactory>::Adopt(new BenchFactory());
+  double library = 0, raw = 0;
+  for (auto _ : state)
+  {
+    Holder target(0);
+    Clock::time_point start = Clock::now();
+    const bool kept = LibraryWriteRead(source, target, factory.get());
+    library += std::chrono::duration<double>(Clock::now() - start).count();
+    if (!kept)
+    {
+      state.SkipWithError("flows lost");
+      break;
+    }
+    start = Clock::now();
+    RawWriteRead(n);
+    raw += std::chrono::duration<double>(Clock::now() - start).count();
+    target.holder->flows.RemoveAll();
+  }
+  state.counters["ratio"] = raw > 0 ? library / raw : 0;
+  PerFlow(state, n);
+}
+BENCHMARK(DataFlowRatio)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace

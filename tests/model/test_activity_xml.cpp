@@ -7,6 +7,9 @@
 #include <pthread.h>
 
 #include <functional>
+#include <new>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "DUNWeakRef.h"
@@ -18,6 +21,7 @@
 #include "VORWflCMMHostActivity.h"
 #include "VORWflCMMHostFactory.h"
 #include "VORWflCMMXMLUtils.h"
+#include "test_activity_doubles.h"
 #include "test_flow_item_doubles.h"
 
 namespace
@@ -36,7 +40,38 @@ class Exposed final : public VORWflCMMHostActivity
 public:
   using VORWflCMMActivityBase::ReadImplementations;
   using VORWflCMMActivityBase::ReadSequenceFlows;
+  using VORWflCMMActivityBase::WriteDataFlows;
   using VORWflCMMActivityBase::WriteSequenceFlows;
+};
+
+// A data flow whose first getter throws `thrown` (a write of it fails).
+class ThrowingDataFlow final : public VORTestBoa_VORIWflCMMDataFlow
+{
+  VOR_TEST_CLASS(ThrowingDataFlow, VORIWflCMMDataFlow::MetaObject())
+public:
+  HRESULT SetParent(DUNBaseUnknown_var&) override { return S_OK; }
+  HRESULT GetFromFlowItem(VORIWflCMMFlowItem_var&) override
+  {
+    if (outOfMemory) throw std::bad_alloc();
+    throw std::runtime_error("a data flow that fails");
+  }
+  bool outOfMemory = false;
+};
+
+// The host's activity refusing the children named in `refused`.
+class RefusingActivity final : public VORWflCMMHostActivity
+{
+  VOR_TEST_CLASS(RefusingActivity, VORWflCMMHostActivity::MetaObject())
+public:
+  using VORWflCMMActivityBase::ReadGateways;
+  HRESULT AddChild(VORIWflCMMFlowItem_var& item)
+  {
+    DUNUnicodeString id;
+    if (VORIWflCMMObject_var object = item) object->GetId(id);
+    if (refused.count(id.str())) return E_ABORT;
+    return VORWflCMMHostActivity::AddChild(item);
+  }
+  std::set<std::string> refused;
 };
 
 struct Parsed
@@ -94,6 +129,64 @@ TEST(ActivityHelpers, WritingSequenceFlowsGoesOnAndAnswersTheFirstFailure)
   DUNListValDUNBaseUnknown_var nodes;
   VORWflCMMXMLUtils::GetChildNodesByTagName(DUNIDOMNode_var(written), "SequenceFlow", nodes);
   EXPECT_EQ(2, nodes.Size()) << "the flows after a failure are written too";
+}
+
+TEST(ActivityHelpers, WritingDataFlowsGoesOnAndAnswersTheFirstFailure)
+{
+  DUNRegistrationScope scope;
+  VORTestOfferBoa<ThrowingDataFlow, VORIWflCMMDataFlow>();
+  DUNVar<Exposed> a = VORTestMake<Exposed>();
+  a->Initialize("A");
+  VORIWflCMMFlowItem_var self(static_cast<VORIWflCMMFlowItem*>(a.get()));
+  // A good flow, one failing, one out of memory, a good one.
+  for (int kind : {0, 1, 2, 0})
+  {
+    VORIWflCMMDataFlow_var flow;
+    if (kind == 0)
+    {
+      flow = VORTestNew<VORIWflCMMDataFlow>("VORWflCMMDataFlow");
+      flow->SetFromFlowItem(self);
+    }
+    else
+    {
+      DUNVar<ThrowingDataFlow> failing = VORTestMake<ThrowingDataFlow>();
+      failing->outOfMemory = kind == 2;
+      flow = VORIWflCMMDataFlow_var(failing.get());
+    }
+    ASSERT_TRUE(flow);
+    ASSERT_EQ(S_OK, a->AddDataFlow(flow));
+  }
+  DUNIDOMDocument_var out;
+  VORWflCMMXMLUtils::CreateDOMDocument(out);
+  DUNIDOMElement_var top;
+  out->CreateElement("FlowItem", top);
+  out->AppendChild(top);
+  EXPECT_EQ(E_FAIL, a->WriteDataFlows(out, top)) << "the first failure, not the last";
+  DUNIDOMElement_var written = VORWflCMMXMLUtils::GetChildWithTagName(top, "DataFlows");
+  ASSERT_TRUE(written);
+  DUNListValDUNBaseUnknown_var nodes;
+  VORWflCMMXMLUtils::GetChildNodesByTagName(DUNIDOMNode_var(written), "DataFlow", nodes);
+  EXPECT_EQ(2, nodes.Size()) << "the flow after the failures is written too";
+}
+
+TEST(ActivityHelpers, AGatewayRefusedAsAChildLeavesTheWorkflowAgain)
+{
+  DUNRegistrationScope scope;
+  VORTestOfferTie<RefusingActivity, TIE_VORIWflCMMFlowItemContainer, VORIWflCMMFlowItemContainer>();
+  VORTestOfferTie<RefusingActivity, TIE_VORIWflCMMEditFlowItemContainer, VORIWflCMMEditFlowItemContainer>();
+  VORTestRegistry_var registry = VORTestMake<VORTestRegistry>();
+  DUNVar<RefusingActivity> a = VORTestMake<RefusingActivity>();
+  a->Initialize("A");
+  a->refused = {"G2"};
+  VORIWflCMMFlowItem_var item(static_cast<VORIWflCMMFlowItem*>(a.get()));
+  ASSERT_LE(0, registry->AddFlowItem(item));
+  Parsed xml(R"(<Gateways><Gateway id="G1" name="g1"/><Gateway id="G2" name="g2"/><Gateway id="G3"/></Gateways>)");
+  EXPECT_EQ(E_ABORT, a->ReadGateways(HostFactory(), xml.root)) << "AddChild's code";
+  EXPECT_EQ("A G1", VORTestIds(registry->items)) << "the refused gateway left the workflow, the read stopped";
+  EXPECT_EQ(1, registry->removed);
+  int count = -1;
+  a->GetChildCount(count);
+  EXPECT_EQ(1, count);
 }
 
 TEST(ActivityHelpers, ASequenceFlowThatFailsItsReadLeavesTheContainer)

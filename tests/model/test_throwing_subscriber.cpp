@@ -2,7 +2,8 @@
 // model class answers as it does without that subscriber, makes its change,
 // and the subscribers after it still hear the event.
 //
-// A class joins with one row in kClasses below.
+// A class joins with one row in kClasses below; a row without event class
+// is for a class whose setters fire no event of their own.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,20 @@
 #include "VORIWflCMMExpression.h"
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMObject.h"
+#include "VORIWflCMMAggregateVariable.h"
+#include "VORIWflCMMAppData.h"
 #include "VORIWflCMMArrayVariable.h"
+#include "VORIWflCMMContentReference.h"
+#include "VORIWflCMMChildFlow.h"
+#include "VORIWflCMMDataFlow.h"
+#include "VORIWflCMMEditExtensionConfigValue.h"
+#include "VORIWflCMMExtensionConfig.h"
+#include "VORIWflCMMFlowItem.h"
+#include "VORIWflCMMIString.h"
+#include "VORIWflCMMPropertySet.h"
+#include "VORIWflCMMReferenceModel.h"
+#include "VORIWflCMMSequenceFlow.h"
+#include "VORIWflCMMVariableFormulation.h"
 #include "VORIWflCMMScalarVariable.h"
 #include "VORIWflCMMVariable.h"
 #include "VORIWflCMMParameter.h"
@@ -198,6 +212,101 @@ std::string Syntax(DUNBaseUnknown* object)
   return std::to_string(static_cast<int>(syntax));
 }
 
+DUNBaseUnknown_var Create(const char* className)
+{
+  void* raw = nullptr;
+  if (DUNInstantiateComponent(className, IID_DUNBaseUnknown, &raw) < 0 || !raw) return nullptr;
+  return DUNBaseUnknown_var::Adopt(static_cast<DUNBaseUnknown*>(raw));
+}
+
+// The size of a list an object answers, as text.
+template <class I, class List>
+std::string CountOf(DUNBaseUnknown* object, HRESULT (I::*get)(List&))
+{
+  List list;
+  (As<I>(object).get()->*get)(list);
+  return std::to_string(list.Size());
+}
+
+template <class I, class List>
+std::string CountOfConst(DUNBaseUnknown* object, HRESULT (I::*get)(List&) const)
+{
+  List list;
+  (As<I>(object).get()->*get)(list);
+  return std::to_string(list.Size());
+}
+
+// A list holding one new object of the class.
+template <class I>
+DUNListVal<DUNVar<I>> OneNew(const char* className)
+{
+  DUNListVal<DUNVar<I>> list;
+  list.Append(DUNVar<I>(Create(className)));
+  return list;
+}
+
+HRESULT SetOneProperty(DUNBaseUnknown* object)
+{
+  return As<VORIWflCMMPropertySet>(object)->SetProperties(OneNew<VORIWflCMMProperty>("VORWflCMMProperty"));
+}
+
+HRESULT AddOneProperty(DUNBaseUnknown* object)
+{
+  VORIWflCMMProperty_var property = Create("VORWflCMMProperty");
+  return As<VORIWflCMMPropertySet>(object)->AddProperty(property);
+}
+
+HRESULT AddOneParameter(DUNBaseUnknown* object)
+{
+  VORIWflCMMParameter_var parameter = Create("VORWflCMMParameter");
+  parameter->SetName("p");
+  parameter->SetId("P");
+  return As<VORIWflCMMFlowItem>(object)->AddParameter(parameter);
+}
+
+std::string ExecutionMode(DUNBaseUnknown* object)
+{
+  VORIWflCMMSequenceFlow::ExecutionMode mode{};
+  As<VORIWflCMMSequenceFlow>(object)->GetExecutionMode(mode);
+  return std::to_string(static_cast<int>(mode));
+}
+
+std::string Owned(DUNBaseUnknown* object)
+{
+  boolean owned = 0;
+  As<VORIWflCMMContentReference>(object)->IsOwned(owned);
+  return std::to_string(owned);
+}
+
+// On a formulation of a new variable: without one there is nothing to set.
+HRESULT SetFormulationAttribute(DUNBaseUnknown* object)
+{
+  VORIWflCMMVariableFormulation_var formulation = As<VORIWflCMMVariableFormulation>(object);
+  const HRESULT hr = formulation->SetVariable(VORIWflCMMVariable_var(Create("VORWflCMMScalarVariable")), DUNUnicodeString());
+  if (FAILED(hr)) return hr;
+  return formulation->SetAttribute(DUNUnicodeString("a"), DUNUnicodeString("x"));
+}
+
+HRESULT SetConfiguration(DUNBaseUnknown* object)
+{
+  VORIWflCMMExtensionConfig_var configuration = Create("VORWflCMMExtensionConfig");
+  return As<VORIWflCMMEditExtensionConfigValue>(object)->SetValue(configuration.get());
+}
+
+std::string ConfigurationHeld(DUNBaseUnknown* object)
+{
+  VORIWflCMMExtensionConfig_var configuration;
+  As<VORIWflCMMEditExtensionConfigValue>(object)->GetValue(configuration);
+  return configuration ? "held" : "none";
+}
+
+std::string FormulationAttribute(DUNBaseUnknown* object)
+{
+  DUNUnicodeString value;
+  As<VORIWflCMMVariableFormulation>(object)->GetAttribute(DUNUnicodeString("a"), value);
+  return value.str();
+}
+
 // A setter of a text and the getter that shows it.
 #define VOR_TEXT_SETTER_ANSWERING(I, Set, Get, text, answer)                        \
   Setter                                                                           \
@@ -284,6 +393,117 @@ const std::vector<ModelClass> kClasses = {
          {"SetExpression", [](DUNBaseUnknown* o) { return As<Expression>(o)->SetExpression("x > 1"); },
           [](DUNBaseUnknown* o) { return TextOf<Expression>(o, &Expression::GetExpression); }},
      }},
+    {"VORWflCMMPropertySet",
+     VORWflCMMPropertySetChangeEvent::ClassName(),
+     {
+         {"SetParent", SetOwner<VORIWflCMMPropertySet>, OwnerOf<VORIWflCMMPropertySet>},
+         {"SetProperties", SetOneProperty,
+          [](DUNBaseUnknown* o) { return CountOf(o, &VORIWflCMMPropertySet::GetProperties); }},
+         {"AddProperty", AddOneProperty,
+          [](DUNBaseUnknown* o) { return CountOf(o, &VORIWflCMMPropertySet::GetProperties); }},
+     }},
+    {"VORWflCMMExtensionConfig",
+     VORWflCMMExtensionConfigChangeEvent::ClassName(),
+     {
+         {"SetParent", SetOwner<VORIWflCMMExtensionConfig>, OwnerOf<VORIWflCMMExtensionConfig>, S_FALSE},
+         VOR_TEXT_SETTER(VORIWflCMMExtensionConfig, SetExtensionName, GetExtensionName, "x"),
+         VOR_TEXT_SETTER(VORIWflCMMExtensionConfig, SetExtensionWrittenVersion, GetExtensionWrittenVersion, "2"),
+         {"SetProperties",
+          [](DUNBaseUnknown* o) {
+            return As<VORIWflCMMExtensionConfig>(o)->SetProperties(
+                OneNew<VORIWflCMMProperty>("VORWflCMMProperty"));
+          },
+          [](DUNBaseUnknown* o) { return CountOf(o, &VORIWflCMMExtensionConfig::GetProperties); }},
+         {"SetParameters",
+          [](DUNBaseUnknown* o) {
+            return As<VORIWflCMMExtensionConfig>(o)->SetParameters(
+                OneNew<VORIWflCMMParameter>("VORWflCMMParameter"));
+          },
+          [](DUNBaseUnknown* o) { return CountOf(o, &VORIWflCMMExtensionConfig::GetParameters); }},
+     }},
+    {"VORWflCMMSequenceFlow",
+     nullptr,
+     {
+         {"SetParent", SetOwner<VORIWflCMMSequenceFlow>, OwnerOf<VORIWflCMMSequenceFlow>},
+         {"SetExecutionMode",
+          [](DUNBaseUnknown* o) {
+            return As<VORIWflCMMSequenceFlow>(o)->SetExecutionMode(VORIWflCMMSequenceFlow::ExecutionMode(1));
+          },
+          ExecutionMode},
+     }},
+    {"VORWflCMMDataFlow", nullptr, {{"SetParent", SetOwner<VORIWflCMMDataFlow>, OwnerOf<VORIWflCMMDataFlow>}}},
+    {"VORWflCMMContentReference",
+     nullptr,
+     {
+         {"SetParent", SetOwner<VORIWflCMMContentReference>, OwnerOf<VORIWflCMMContentReference>},
+         VOR_TEXT_SETTER(VORIWflCMMContentReference, SetId, GetId, "c"),
+         VOR_TEXT_SETTER(VORIWflCMMContentReference, SetName, GetName, "n"),
+         {"SetOwned", [](DUNBaseUnknown* o) { return As<VORIWflCMMContentReference>(o)->SetOwned(1); }, Owned},
+     }},
+    {"VORWflCMMIString",
+     nullptr,
+     {
+         {"SetParent", SetOwner<VORIWflCMMIString>, OwnerOf<VORIWflCMMIString>},
+         VOR_TEXT_SETTER(VORIWflCMMIString, SetDefaultText, GetDefaultText, "label"),
+         VOR_TEXT_SETTER(VORIWflCMMIString, SetNlsFile, GetNlsFile, "catalogue"),
+         VOR_TEXT_SETTER(VORIWflCMMIString, SetNlsID, GetNlsID, "key"),
+     }},
+    {"VORWflCMMAppData",
+     nullptr,
+     {
+         {"SetParent", SetOwner<VORIWflCMMAppData>, OwnerOf<VORIWflCMMAppData>},
+         VOR_TEXT_SETTER(VORIWflCMMAppData, SetIndex, GetIndex, "1"),
+         VOR_TEXT_SETTER(VORIWflCMMAppData, SetKey, GetKey, "k"),
+         VOR_TEXT_SETTER(VORIWflCMMAppData, SetSubKey, GetSubKey, "s"),
+         VOR_TEXT_SETTER_ANSWERING(VORIWflCMMAppData, SetValue, GetValue, "v", S_FALSE),
+     }},
+    {"VORWflCMMVariableFormulation",
+     VORWflCMMVariableFormulationChangeEvent::ClassName(),
+     {{"SetAttribute", SetFormulationAttribute, FormulationAttribute}}},
+    {"VORWflCMMAggregateVariable",
+     VORWflCMMAggregateVariableChangeEvent::ClassName(),
+     {{"SetVariables",
+       [](DUNBaseUnknown* o) {
+         return As<VORIWflCMMAggregateVariable>(o)->SetVariables(
+             OneNew<VORIWflCMMVariable>("VORWflCMMScalarVariable"));
+       },
+       [](DUNBaseUnknown* o) { return CountOf(o, &VORIWflCMMAggregateVariable::GetVariables); }}}},
+    {"VORWflCMMViewData",
+     nullptr,
+     {
+         {"SetParent", SetOwner<VORIWflCMMAppData>, OwnerOf<VORIWflCMMAppData>},
+         VOR_TEXT_SETTER(VORIWflCMMAppData, SetKey, GetKey, "k"),
+         VOR_TEXT_SETTER_ANSWERING(VORIWflCMMAppData, SetValue, GetValue, "v", S_FALSE),
+     }},
+    {"VORWflCMMReferenceModel",
+     nullptr,
+     {
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetName, GetName, "m"),
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetVersion, GetVersion, "1"),
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetType, GetType, "t"),
+         VOR_TEXT_SETTER(VORIWflCMMReferenceModel, SetFetchMode, GetFetchMode, "f"),
+     }},
+    {"VORWflCMMInnerChildFlow", nullptr, {{"SetParent", SetOwner<VORIWflCMMChildFlow>, OwnerOf<VORIWflCMMChildFlow>}}},
+    {"VORWflCMMOuterChildFlow", nullptr, {{"SetParent", SetOwner<VORIWflCMMChildFlow>, OwnerOf<VORIWflCMMChildFlow>}}},
+    {"VORWflCMMHostExtensionConfigValue",
+     VORWflCMMValueChangeEvent::ClassName(),
+     {{"SetValueConfiguration", SetConfiguration, ConfigurationHeld}}},
+    {"VORWflCMMHostActivity",
+     VORWflCMMActivityChangeEvent::ClassName(),
+     {
+         VOR_TEXT_SETTER(VORIWflCMMObject, SetName, GetName, "a"),
+         VOR_TEXT_SETTER(VORIWflCMMObject, SetDescription, GetDescription, "d"),
+         {"AddParameter", AddOneParameter,
+          [](DUNBaseUnknown* o) { return CountOfConst(o, &VORIWflCMMFlowItem::GetParameters); }},
+     }},
+    {"VORWflCMMRunSubFlowStep",
+     VORWflCMMStepChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER(VORIWflCMMObject, SetName, GetName, "s"),
+      VOR_TEXT_SETTER(VORIWflCMMObject, SetDescription, GetDescription, "d")}},
+    {"VORWflCMMWorkflowLogical",
+     VORWflCMMWorkflowChangeEvent::ClassName(),
+     {VOR_TEXT_SETTER_ANSWERING(VORIWflCMMObject, SetName, GetName, "w", S_FALSE),
+      VOR_TEXT_SETTER_ANSWERING(VORIWflCMMObject, SetDescription, GetDescription, "d", S_FALSE)}},
 };
 
 struct Case
@@ -299,13 +519,6 @@ std::vector<Case> EverySetter()
   for (const ModelClass& model : kClasses)
     for (const Setter& setter : model.setters) cases.push_back({&model, &setter});
   return cases;
-}
-
-DUNBaseUnknown_var Create(const char* className)
-{
-  void* raw = nullptr;
-  if (DUNInstantiateComponent(className, IID_DUNBaseUnknown, &raw) < 0 || !raw) return nullptr;
-  return DUNBaseUnknown_var::Adopt(static_cast<DUNBaseUnknown*>(raw));
 }
 
 struct Outcome
@@ -326,7 +539,7 @@ Outcome RunSetter(const Case& c, bool withThrower, int* thrown = nullptr)
   auto thrower = VORTestMake<VORTestThrowingSubscriber>();
   auto counter = VORTestMake<VORTestCountingSubscriber>();
   if (withThrower) thrower->Listen(object);
-  counter->Listen(object, c.model->eventClass);
+  if (c.model->eventClass) counter->Listen(object, c.model->eventClass);
 
   Outcome outcome{};
   outcome.before = c.setter->observe(object);

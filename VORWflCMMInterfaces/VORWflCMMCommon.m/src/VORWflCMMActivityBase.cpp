@@ -5,6 +5,7 @@
 #include "VORWflCMMWorkflow.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,7 +39,9 @@ using D = VORWflCMMXMLDefs;
 const DUNBaseUnknown* Identity(DUNBaseUnknown* object) { return object ? object->GetImpl(0) : nullptr; }
 
 // Members in list order with holes where members left: removal neither scans
-// nor shifts, and holes are compacted once they outnumber the members.
+// nor shifts, and holes are compacted once they outnumber the members. The
+// tables are made with the first member: most activities hold no flows, and
+// creating and releasing many activities then touches little memory.
 template <class Var, class Extra>
 class Slots
 {
@@ -50,79 +53,105 @@ public:
     Extra extra;
   };
 
-  bool Holds(DUNBaseUnknown* object) const { return object && _at.count(Identity(object)) != 0; }
-  int Size() const { return static_cast<int>(_live); }
+  bool Holds(DUNBaseUnknown* object) const { return object && _t && _t->at.count(Identity(object)) != 0; }
+  int Size() const { return _t ? static_cast<int>(_t->live) : 0; }
   std::optional<size_t> Position(DUNBaseUnknown* object) const
   {
-    const auto found = _at.find(Identity(object));
-    if (found == _at.end()) return std::nullopt;
+    if (!_t) return std::nullopt;
+    const auto found = _t->at.find(Identity(object));
+    if (found == _t->at.end()) return std::nullopt;
     return found->second;
   }
-  Entry& At(size_t position) { return _entries[position]; }
-  const std::vector<Entry>& Entries() const { return _entries; }
+  Entry& At(size_t position) { return _t->entries[position]; }
+  const std::vector<Entry>& Entries() const
+  {
+    static const std::vector<Entry> none;
+    return _t ? _t->entries : none;
+  }
 
   size_t Append(const Var& object, Extra extra = Extra())
   {
-    const size_t position = _entries.size();
-    _entries.push_back(Entry{object, std::move(extra)});
-    _at.emplace(Identity(object.get()), position);
-    ++_live;
-    if (_list) _list->Append(object);
+    Tables& t = Made();
+    const size_t position = t.entries.size();
+    t.entries.push_back(Entry{object, std::move(extra)});
+    t.at.emplace(Identity(object.get()), position);
+    ++t.live;
+    if (t.list) t.list->Append(object);
     return position;
   }
   void Remove(size_t position)
   {
-    _at.erase(Identity(_entries[position].object.get()));
-    _entries[position] = Entry();
-    ++_holes;
-    --_live;
-    _list.reset();
+    Tables& t = *_t;
+    t.at.erase(Identity(t.entries[position].object.get()));
+    t.entries[position] = Entry();
+    ++t.holes;
+    --t.live;
+    t.list.reset();
   }
   // True when positions changed.
   bool CompactIfSparse()
   {
-    if (_holes < 64 || _holes < _live) return false;
+    if (!_t || _t->holes < 64 || _t->holes < _t->live) return false;
+    Tables& t = *_t;
     std::vector<Entry> kept;
-    kept.reserve(_live);
-    _at.clear();
-    for (Entry& entry : _entries)
+    kept.reserve(t.live);
+    t.at.clear();
+    for (Entry& entry : t.entries)
     {
       if (!entry.object) continue;
-      _at.emplace(Identity(entry.object.get()), kept.size());
+      t.at.emplace(Identity(entry.object.get()), kept.size());
       kept.push_back(std::move(entry));
     }
-    _entries.swap(kept);
-    _holes = 0;
+    t.entries.swap(kept);
+    t.holes = 0;
     return true;
   }
   void Replace(const List& list)
   {
-    _entries.clear();
-    _at.clear();
-    _holes = 0;
-    _live = 0;
-    _list.reset();
+    if (list.IsEmpty())
+    {
+      _t.reset();
+      return;
+    }
+    Tables& t = Made();
+    t.entries.clear();
+    t.at.clear();
+    t.holes = 0;
+    t.live = 0;
+    t.list.reset();
     for (const Var& object : list) Append(object);
-    _list = list;
+    t.list = list;
   }
   const List& AsList() const
   {
-    if (!_list)
+    static const List none;
+    if (!_t) return none;
+    Tables& t = *_t;
+    if (!t.list)
     {
-      List list(static_cast<int>(_live));
-      for (const Entry& entry : _entries)
+      List list(static_cast<int>(t.live));
+      for (const Entry& entry : t.entries)
         if (entry.object) list.Append(entry.object);
-      _list = list;
+      t.list = list;
     }
-    return *_list;
+    return *t.list;
   }
 
 private:
-  std::vector<Entry> _entries;
-  std::unordered_map<const DUNBaseUnknown*, size_t> _at;
-  size_t _live = 0;
-  size_t _holes = 0;
-  mutable std::optional<List> _list;
+  struct Tables
+  {
+    std::vector<Entry> entries;
+    std::unordered_map<const DUNBaseUnknown*, size_t> at;
+    size_t live = 0;
+    size_t holes = 0;
+    std::optional<List> list;
+  };
+  Tables& Made()
+  {
+    if (!_t) _t = std::make_unique<Tables>();
+    return *_t;
+  }
+  std::unique_ptr<Tables> _t;
 };
 
 struct NoExtra
@@ -137,37 +166,69 @@ struct Filing
   std::string lower;
 };
 
-// Key to the positions filed under it, ascending (first match first).
+// Key to the positions filed under it, ascending (first match first); the
+// table is made with the first key. The first position sits in the entry
+// itself: keys are nearly always unique, and a look-up then reads no list.
 class Keys
 {
 public:
   void File(const std::string& key, size_t position)
   {
-    std::vector<size_t>& bucket = _map[key];
-    if (bucket.empty() || bucket.back() < position)
-      bucket.push_back(position);
+    if (!_map) _map = std::make_unique<Map>();
+    const auto [found, added] = _map->try_emplace(key, Positions{position, {}});
+    if (added) return;
+    Positions& at = found->second;
+    if (position < at.first)
+    {
+      at.more.insert(at.more.begin(), at.first);
+      at.first = position;
+    }
+    else if (at.more.empty() || at.more.back() < position)
+    {
+      at.more.push_back(position);
+    }
     else
-      bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), position), position);
+    {
+      at.more.insert(std::lower_bound(at.more.begin(), at.more.end(), position), position);
+    }
   }
   void Unfile(const std::string& key, size_t position)
   {
-    const auto found = _map.find(key);
-    if (found == _map.end()) return;
-    std::vector<size_t>& bucket = found->second;
-    bucket.erase(std::remove(bucket.begin(), bucket.end(), position), bucket.end());
-    if (bucket.empty()) _map.erase(found);
+    if (!_map) return;
+    const auto found = _map->find(key);
+    if (found == _map->end()) return;
+    Positions& at = found->second;
+    if (at.first == position)
+    {
+      if (at.more.empty())
+      {
+        _map->erase(found);
+        return;
+      }
+      at.first = at.more.front();
+      at.more.erase(at.more.begin());
+      return;
+    }
+    at.more.erase(std::remove(at.more.begin(), at.more.end(), position), at.more.end());
   }
   std::optional<size_t> First(const std::string& key) const
   {
-    const auto found = _map.find(key);
-    if (found == _map.end()) return std::nullopt;
-    return found->second.front();
+    if (!_map) return std::nullopt;
+    const auto found = _map->find(key);
+    if (found == _map->end()) return std::nullopt;
+    return found->second.first;
   }
-  bool Has(const std::string& key) const { return _map.count(key) != 0; }
-  void Clear() { _map.clear(); }
+  bool Has(const std::string& key) const { return _map && _map->count(key) != 0; }
+  void Clear() { _map.reset(); }
 
 private:
-  std::unordered_map<std::string, std::vector<size_t>> _map;
+  struct Positions
+  {
+    size_t first;
+    std::vector<size_t> more;  // ascending, all after `first`
+  };
+  using Map = std::unordered_map<std::string, Positions>;
+  std::unique_ptr<Map> _map;
 };
 
 std::string Lower(const DUNUnicodeString& text)
@@ -253,7 +314,8 @@ HRESULT ChildElements(const DUNIDOMElement_var& element, const DUNUnicodeString&
 struct VORWflCMMActivityBase::Data
 {
   VORWflCMMParentLink firstChild;
-  VORWflCMMFlowIndex index;  // sequence flows held, and the children of a composite
+  // Sequence flows held, and the children of a composite; made on first use.
+  std::unique_ptr<VORWflCMMFlowIndex> index;
   Slots<VORIWflCMMSequenceFlow_var, NoExtra> sequenceFlows;
   Slots<VORIWflCMMParameter_var, Filing> parameters;
   Slots<VORIWflCMMDataFlow_var, NoExtra> dataFlows;
@@ -300,6 +362,11 @@ struct VORWflCMMActivityBase::Data
       if (entries[i].object) byLowerName.File(entries[i].extra.lower, i);
     lowerBuilt = true;
   }
+  VORWflCMMFlowIndex& Index()
+  {
+    if (!index) index = std::make_unique<VORWflCMMFlowIndex>();
+    return *index;
+  }
   VORIWflCMMParameter_var ParameterAt(std::optional<size_t> position)
   {
     return position ? parameters.At(*position).object : VORIWflCMMParameter_var();
@@ -332,7 +399,7 @@ const DUNListValVORIWflCMMFlowItem& VORWflCMMActivityBase::GetIndexedChildren() 
   return none;
 }
 
-VORWflCMMFlowIndex& VORWflCMMActivityBase::GetFlowIndex() { return _d->index; }
+VORWflCMMFlowIndex& VORWflCMMActivityBase::GetFlowIndex() { return _d->Index(); }
 
 // ---- parameters ---------------------------------------------------------------------------
 
@@ -673,7 +740,7 @@ HRESULT VORWflCMMActivityBase::AddSequenceFlow(VORIWflCMMSequenceFlow_var& flow)
         if (FAILED(hr)) return hr;
         if (s.Listening()) s.Before()->sequenceFlows = _d->sequenceFlows.AsList();
         _d->sequenceFlows.Append(flow);
-        _d->index.FlowAdded(flow);
+        _d->Index().FlowAdded(flow);
         if (s.Listening()) s.After()->sequenceFlows = _d->sequenceFlows.AsList();
         s.SetMember(flow.get());
         return S_OK;
@@ -694,7 +761,7 @@ HRESULT VORWflCMMActivityBase::RemoveSequenceFlow(VORIWflCMMSequenceFlow_var& fl
         if (s.Listening()) s.Before()->sequenceFlows = _d->sequenceFlows.AsList();
         _d->sequenceFlows.Remove(*_d->sequenceFlows.Position(flow));
         _d->sequenceFlows.CompactIfSparse();
-        _d->index.FlowRemoved(flow);
+        _d->Index().FlowRemoved(flow);
         if (s.Listening()) s.After()->sequenceFlows = _d->sequenceFlows.AsList();
         DUNBaseUnknown_var parent;
         flow->GetParent(parent);
@@ -724,7 +791,7 @@ HRESULT VORWflCMMActivityBase::SetSequenceFlows(const DUNListValVORIWflCMMSequen
           DUNBaseUnknown_var self = GetImpl(0);
           for (const VORIWflCMMSequenceFlow_var& flow : flows) flow->SetParent(self);
         }
-        _d->index.FlowsReplaced(flows);
+        _d->Index().FlowsReplaced(flows);
         return S_OK;
       });
 }
@@ -736,7 +803,7 @@ void VORWflCMMActivityBase::DropSequenceFlow(VORIWflCMMSequenceFlow_var& flow)
                                 [&](ContainerStates& s) -> HRESULT {
                                   if (s.Listening()) s.Before()->sequenceFlows = _d->sequenceFlows.AsList();
                                   _d->sequenceFlows.Remove(*_d->sequenceFlows.Position(flow));
-                                  _d->index.FlowRemoved(flow);
+                                  _d->Index().FlowRemoved(flow);
                                   if (s.Listening()) s.After()->sequenceFlows = _d->sequenceFlows.AsList();
                                   DUNBaseUnknown_var none;
                                   flow->SetParent(none);
@@ -1168,7 +1235,7 @@ HRESULT VORWflCMMActivityBase::FindChild(const DUNUnicodeString& id, VORIWflCMMF
     DUNListValVORIWflCMMFlowItem children;
     const HRESULT hr = container->GetChildren(children);
     if (FAILED(hr)) return hr;
-    return _d->index.FindChild(children, id, item);
+    return _d->Index().FindChild(children, id, item);
   });
 }
 
