@@ -177,6 +177,34 @@ TEST(XMLFaithful, RefusedTextsSayWhereAndWhy)
   }
 }
 
+// Refusals found after the parse, in texts long enough that their positions
+// are not kept as a copy of the text: the parse has since rewritten line
+// ends, references, attribute blanks and multi-byte characters before them.
+TEST(XMLFaithful, RefusedLongTextsSayWhereAfterTheParseRewroteThem)
+{
+  const std::string pad(600, 'x');
+  const std::string top = "<r pad=\"" + pad + "\">\r\n<b v=\"a\nb\">\xC3\xA9&amp;\xC3\xA9</b>\r\n";
+  const Refused cases[] = {
+      {"mismatched end tag", top + "  <c>\xC3\xA9\xC3\xA9</d></r>", "4:10: end tag does not match the open element"},
+      {"duplicate attribute", top + "  <c>\xC3\xA9</c><m a=\"1&#10;\"\r\n   a=\"2\"/></r>",
+       "5:4: duplicate attribute \"a\""},
+      {"lone carriage return ends a line", top + "\r<c>\xE2\x82\xAC</d></r>",
+       "5:7: end tag does not match the open element"},
+      {"unclosed", top + "<c>\xC3\xA9", "4:5: the text ends inside an element"},
+      {"two top elements", top + "</r>\r\n<s/>", "5:1: more than one top-level element"},
+      {"text after", top + "</r>\xC3\xA9\r\n\xC3\xA9", "4:5: text outside the top-level element"},
+      {"DOCTYPE", "<!-- " + pad + " \xC3\xA9 -->\r\n  <!DOCTYPE r><r/>", "2:3: DOCTYPE is not accepted"},
+  };
+  for (const Refused& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    DUNXMLParseReport report;
+    DUNIDOMDocument_var doc;
+    EXPECT_EQ(E_FAIL, ParseText(c.input, doc, report));
+    EXPECT_EQ(c.message, Where(report));
+  }
+}
+
 // --- files ----------------------------------------------------------------------
 
 class Folder
