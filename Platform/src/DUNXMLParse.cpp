@@ -459,18 +459,32 @@ HRESULT ToUtf8(std::string_view d, pugi::xml_encoding encoding, std::string& out
 
 // The first byte of a character XML forbids or of bytes that are not UTF-8
 // (overlong forms, encoded surrogates, beyond U+10FFFF, cut sequences), or
-// npos. Sixteen bytes at a time while they are ASCII without a control
-// character other than tab, line feed and carriage return.
-inline bool PlainBlock(const unsigned char* p)
+// npos. Sixty-four, then sixteen bytes at a time while they are ASCII without
+// a control character other than tab, line feed and carriage return.
+using SignedBytes16 = signed char __attribute__((vector_size(16)));
+
+// Non-zero bytes where p[0..16) is not plain: as signed bytes, everything
+// from 0x80 up is below 0x20 too, so one comparison finds both.
+inline SignedBytes16 NotPlain(const unsigned char* p)
 {
-  Bytes16 v;
+  SignedBytes16 v;
   std::memcpy(&v, p, sizeof v);
-  const Bytes16 control = v < 0x20;
-  const Bytes16 blank = (v == '\n') | (v == '\t') | (v == '\r');
-  const Bytes16 bad = (control & ~blank) | (v >= 0x80);
+  const SignedBytes16 blank = (v == '\n') | (v == '\t') | (v == '\r');
+  return (v < 0x20) & ~blank;
+}
+
+inline bool None(SignedBytes16 bad)
+{
   uint64_t halves[2];
   std::memcpy(halves, &bad, sizeof halves);
   return (halves[0] | halves[1]) == 0;
+}
+
+inline bool PlainBlock(const unsigned char* p) { return None(NotPlain(p)); }
+
+inline bool PlainBlocks64(const unsigned char* p)
+{
+  return None(NotPlain(p) | NotPlain(p + 16) | NotPlain(p + 32) | NotPlain(p + 48));
 }
 
 // From t[i] to t[stop] (a sequence may run past it); `i` ends where the
@@ -482,6 +496,11 @@ size_t ScanCharacters(std::string_view t, size_t& i, size_t stop, std::string& r
   stop = std::min(stop, n);
   while (i < stop)
   {
+    if (i + 64 <= n && PlainBlocks64(p + i))
+    {
+      i += 64;
+      continue;
+    }
     if (i + 16 <= n && PlainBlock(p + i))
     {
       i += 16;
@@ -811,6 +830,36 @@ void FindRepairs(std::string_view t, Reporter& report)
 
 // --- the tree ----------------------------------------------------------------
 
+// Whether "<" and `c` stand together in `t` after offset `from` (of the
+// "<"), at a `c` for which `more` holds. Searched for the rarer second byte:
+// memchr is many times faster than a search for the pair.
+template <class F>
+bool HasMarkup(std::string_view t, char c, size_t from, F&& more)
+{
+  const char* const begin = t.data();
+  const char* const end = begin + t.size();
+  for (const char* p = begin + std::min(from + 1, t.size()); p < end; ++p)
+  {
+    p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+    if (!p) return false;
+    if (p[-1] == '<' && more(p, end)) return true;
+  }
+  return false;
+}
+
+// A comment ("<!--") anywhere.
+bool HasComment(std::string_view t)
+{
+  return HasMarkup(t, '!', 0, [](const char* p, const char* end) { return end - p >= 3 && p[1] == '-' && p[2] == '-'; });
+}
+
+// A processing instruction ("<?") after the start, where only the
+// declaration may stand.
+bool HasInstruction(std::string_view t)
+{
+  return HasMarkup(t, '?', 1, [](const char*, const char*) { return true; });
+}
+
 // No two attributes of one element share a name: pairwise for the usual
 // handful, a hash set past that, so a hostile element stays linear. The
 // second of the pair, or null.
@@ -1023,8 +1072,7 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     const size_t bodySize = body.size();
     // Only a dropped comment or processing instruction can leave two texts
     // side by side.
-    const bool mayLeaveAdjacentTexts = memmem(body.data(), body.size(), "<!--", 4) != nullptr ||
-                                       (body.size() > 1 && memmem(body.data() + 1, body.size() - 1, "<?", 2) != nullptr);
+    const bool mayLeaveAdjacentTexts = HasComment(body) || HasInstruction(body);
 
     DUNXMLDocCore* core = new (std::nothrow) DUNXMLDocCore;
     if (!core) return E_OUTOFMEMORY;

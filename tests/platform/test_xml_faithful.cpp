@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -174,6 +175,28 @@ TEST(XMLFaithful, RefusedTextsSayWhereAndWhy)
     EXPECT_FALSE(doc);
     EXPECT_TRUE(report.failed);
     EXPECT_EQ(c.message, Where(report));
+  }
+}
+
+// Long plain runs are checked many bytes at a time: a forbidden byte is
+// found at every place in and around such a run, and allowed ones pass.
+TEST(XMLFaithful, ForbiddenBytesAreFoundAnywhereInALongRun)
+{
+  for (const char* bad : {"\x01", "\x7F\x80", "\xFF", "\xC3"})
+  {
+    for (size_t at : {size_t{0}, size_t{15}, size_t{16}, size_t{63}, size_t{64}, size_t{65}, size_t{127}, size_t{200}})
+    {
+      SCOPED_TRACE(std::to_string(at) + " " + std::to_string(static_cast<unsigned char>(bad[0])));
+      std::string run(260, 'x');
+      run.replace(at, 0, bad);
+      DUNXMLParseReport report;
+      DUNIDOMDocument_var doc;
+      EXPECT_EQ(E_FAIL, ParseText("<a>" + run + "</a>", doc, report));
+      const size_t column = 4 + at + (bad[0] == '\x7F' ? 1 : 0);
+      EXPECT_EQ("1:" + std::to_string(column), Where(report).substr(0, Where(report).find(':', 2)));
+      run.replace(at, std::strlen(bad), "\t\xC3\xA9\r\n");
+      EXPECT_EQ(S_OK, ParseText("<a>" + run + "</a>", doc, report)) << Where(report);
+    }
   }
 }
 
