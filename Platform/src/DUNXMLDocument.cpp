@@ -371,7 +371,15 @@ HRESULT DUNXMLNodeOps::AppendChild(const DUNXMLNodeHandle& h, DUNIDOMNode* child
       return E_FAIL;
     for (DUNXMLNodePtr p = h.node; p; p = Links::Parent(p))
       if (p == c->node) return E_FAIL;
-    if (!Node(h.node).append_move(Node(c->node))) return E_FAIL;
+    // pugixml's own move checks again what was checked above, at several
+    // calls a node; it runs once per document, so that the document is
+    // marked as pugixml marks it after a move.
+    if (Links::direct && core.movedOnce)
+      Links::Relink(c->node, h.node);
+    else if (Node(h.node).append_move(Node(c->node)))
+      core.movedOnce = true;
+    else
+      return E_FAIL;
     ++core.generation;
     return S_OK;
   }();

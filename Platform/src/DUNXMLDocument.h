@@ -118,6 +118,8 @@ public:
   std::string text;
   pugi::xml_document doc;
   DUNXMLNodePtr holder = nullptr;
+  // Set by the first move of a node, which goes through pugixml.
+  bool movedOnce = false;
   // Bumped by every change that live lists and maps must see (children moved,
   // attributes added or removed).
   uint64_t generation = 0;

@@ -1,5 +1,7 @@
 #include "DUNXMLLinks.h"
 
+#include <string>
+
 #include "DUNEnv.h"
 #include "DUNXMLService.h"
 
@@ -64,7 +66,14 @@ bool Probe()
     made.append_attribute("m").set_value("v");
     made.append_child(pugi::node_pcdata).set_value("w");
     made.append_child(pugi::node_cdata).set_value("");
-    doc.append_child(pugi::node_element);  // nameless, as the holder of loose nodes
+    pugi::xml_node holder = doc.append_child(pugi::node_element);  // nameless, as the holder of loose nodes
+    // Moves as the service makes them: from the holder, and within one parent.
+    Relink(DUNXMLPtr(holder.append_child("loose")), DUNXMLPtr(top));
+    Relink(DUNXMLPtr(top.first_child()), DUNXMLPtr(top));
+    std::string forward, backward;
+    for (pugi::xml_node c = top.first_child(); c; c = c.next_sibling()) forward.append(OrEmpty(c.name())) += '/';
+    for (pugi::xml_node c = top.last_child(); c; c = c.previous_sibling()) backward.append(OrEmpty(c.name())) += '/';
+    if (forward != "//d/made/loose/b/" || backward != "b/loose/made/d///" || holder.first_child()) return false;
     if (std::strcmp(OrEmpty(Read<const char*>(DUNXMLPtr(made), offsetof(NodeRecord, name))), "made") != 0)
       return false;
     if ((Read<uintptr_t>(DUNXMLPtr(static_cast<pugi::xml_node&>(doc)), offsetof(NodeRecord, header)) & kTypeMask) !=

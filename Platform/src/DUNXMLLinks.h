@@ -1,7 +1,8 @@
 #ifndef DUNXMLLinks_H
 #define DUNXMLLinks_H
 
-// Reading pugixml's trees without calling into the library. Every pugixml
+// Reading pugixml's trees without calling into the library, and moving a
+// node within one. Every pugixml
 // accessor is out of line, and a walk makes several calls per node: they cost
 // more than the walk itself. So the node and attribute records are read
 // directly, as pugixml 1.13 to 1.15 lay them out (the default build: not
@@ -129,6 +130,46 @@ inline const char* Value(DUNXMLAttrPtr a)
   const char* s = Read<const char*>(a, offsetof(AttrRecord, value));
   return s ? s : "";
 }
+// Writes a field of a record (see Read).
+template <class T>
+inline void Write(void* p, size_t offset, T v)
+{
+  std::memcpy(static_cast<char*>(p) + offset, &v, sizeof v);
+}
+
+// Moves `child` from wherever it is to the end of `parent`'s children, as
+// pugixml's append_move links it (children: first child, each next sibling,
+// and the first child's previous sibling being the last one). The caller has
+// checked that the move is allowed, and that the records are read directly.
+inline void Relink(DUNXMLNodePtr child, DUNXMLNodePtr parent)
+{
+  constexpr size_t kParent = offsetof(NodeRecord, parent), kFirst = offsetof(NodeRecord, firstChild),
+                   kPrev = offsetof(NodeRecord, prevSiblingCyclic), kNext = offsetof(NodeRecord, nextSibling);
+  if (DUNXMLNodePtr old = Read<DUNXMLNodePtr>(child, kParent))
+  {
+    const DUNXMLNodePtr prev = Read<DUNXMLNodePtr>(child, kPrev), next = Read<DUNXMLNodePtr>(child, kNext);
+    Write(next ? next : Read<DUNXMLNodePtr>(old, kFirst), kPrev, prev);
+    if (Read<DUNXMLNodePtr>(prev, kNext))
+      Write(prev, kNext, next);
+    else
+      Write(old, kFirst, next);
+  }
+  Write(child, kParent, parent);
+  Write<DUNXMLNodePtr>(child, kNext, nullptr);
+  if (DUNXMLNodePtr head = Read<DUNXMLNodePtr>(parent, kFirst))
+  {
+    const DUNXMLNodePtr tail = Read<DUNXMLNodePtr>(head, kPrev);
+    Write(tail, kNext, child);
+    Write(child, kPrev, tail);
+    Write(head, kPrev, child);
+  }
+  else
+  {
+    Write(parent, kFirst, child);
+    Write(child, kPrev, child);
+  }
+}
+
 // The attribute of that name (first match), or null; no allocation.
 inline DUNXMLAttrPtr FindAttribute(DUNXMLNodePtr n, const char* name)
 {

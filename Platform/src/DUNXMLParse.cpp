@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "DUNFile.h"
 #include "DUNXMLDocument.h"
@@ -191,6 +192,9 @@ bool Choose(Form form, Named named, pugi::xml_encoding& encoding)
 
 // --- positions and reports ---------------------------------------------------
 
+// Sixteen bytes, for checks a block at a time.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
 // Line and column (from 1; the column counts characters) of byte offsets of
 // a UTF-8 text, asked for in increasing order mostly: each answer starts
 // from the last one when it can, so that many repairs stay linear.
@@ -223,6 +227,83 @@ private:
   int _column = 1;
 };
 
+// The same answers for a text that parsing in place is about to change,
+// without a copy of it: where lines start, and the bytes that are no
+// character of their own (UTF-8 continuation bytes, the "\r" of "\r\n").
+// A text with many of those (or lines) is copied after all, which costs less
+// than such a table.
+class PositionTable
+{
+public:
+  explicit PositionTable(std::string_view text) : _size(text.size())
+  {
+    if (!Build(text))
+    {
+      std::vector<uint32_t>().swap(_lines);
+      std::vector<uint32_t>().swap(_skipped);
+      _copy.emplace(text);
+      _walk.emplace(*_copy);
+    }
+  }
+
+  void At(size_t offset, int& line, int& column)
+  {
+    if (_walk) return _walk->At(offset, line, column);
+    offset = std::min(offset, _size);
+    const auto next = std::upper_bound(_lines.begin(), _lines.end(), offset);
+    const size_t start = next == _lines.begin() ? 0 : *(next - 1);
+    const auto from = std::lower_bound(_skipped.begin(), _skipped.end(), start);
+    const auto to = std::lower_bound(from, _skipped.end(), offset);
+    line = static_cast<int>(next - _lines.begin()) + 1;
+    column = static_cast<int>(offset - start - static_cast<size_t>(to - from)) + 1;
+  }
+
+private:
+  // Sixteen bytes of ASCII without a line end.
+  static bool QuietBlock(const unsigned char* p)
+  {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    const Bytes16 loud = (v == '\n') | (v == '\r') | (v >= 0x80);
+    uint64_t halves[2];
+    std::memcpy(halves, &loud, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+  }
+
+  // False when the table would not pay.
+  bool Build(std::string_view text)
+  {
+    const size_t n = text.size();
+    if (n > UINT32_MAX) return false;
+    const size_t most = n / 32;  // entries, at 4 bytes each: an eighth of the text
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < n;)
+    {
+      if (i + 16 <= n && QuietBlock(p + i))
+      {
+        i += 16;
+        continue;
+      }
+      const unsigned char c = p[i];
+      if (c == '\n' || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
+        _lines.push_back(static_cast<uint32_t>(i + 1));
+      else if (c == '\r' || (c & 0xC0) == 0x80)
+        _skipped.push_back(static_cast<uint32_t>(i));
+      ++i;
+      if (_lines.size() + _skipped.size() > most) return false;
+    }
+    _lines.shrink_to_fit();
+    _skipped.shrink_to_fit();
+    return true;
+  }
+
+  size_t _size;
+  std::vector<uint32_t> _lines;    // offsets where lines 2, 3, ... start
+  std::vector<uint32_t> _skipped;  // in increasing order
+  std::optional<std::string> _copy;
+  std::optional<Positions> _walk;
+};
+
 // Tells the caller's handler, if any, what was refused or repaired. With no
 // handler nothing is computed: plain parsing pays for none of this.
 class Reporter
@@ -239,14 +320,24 @@ public:
   bool WantsRepairs() const { return _repairs; }
 
   // The text positions refer to (the UTF-8 text as it was before parsing).
-  void SetText(std::string_view text) { _positions.emplace(text); }
+  void SetText(std::string_view text)
+  {
+    _table.reset();
+    _positions.emplace(text);
+  }
+  // The same, for a text about to be parsed in place.
+  void KeepPositions(std::string_view text)
+  {
+    _positions.reset();
+    _table.emplace(text);
+  }
 
   // The refusal, at a byte offset of the text (npos: no position); E_FAIL.
   HRESULT Error(size_t offset, const std::string& reason)
   {
     if (!_handler) return E_FAIL;
     int line = 0, column = 0;
-    if (offset != std::string_view::npos && _positions) _positions->At(offset, line, column);
+    if (offset != std::string_view::npos) Where(offset, line, column);
     _handler->ReportError(line, column, DUNUnicodeString(reason));
     return E_FAIL;
   }
@@ -254,14 +345,23 @@ public:
   {
     if (!_repairs) return;
     int line = 0, column = 0;
-    if (_positions) _positions->At(offset, line, column);
+    Where(offset, line, column);
     _handler->ReportRepair(line, column, DUNUnicodeString(reason));
   }
 
 private:
+  void Where(size_t offset, int& line, int& column)
+  {
+    if (_positions)
+      _positions->At(offset, line, column);
+    else if (_table)
+      _table->At(offset, line, column);
+  }
+
   DUNIXMLErrorHandler_var _handler;
   bool _repairs = false;
   std::optional<Positions> _positions;
+  std::optional<PositionTable> _table;
 };
 
 std::string CodePoint(uint32_t c)
@@ -359,20 +459,32 @@ HRESULT ToUtf8(std::string_view d, pugi::xml_encoding encoding, std::string& out
 
 // The first byte of a character XML forbids or of bytes that are not UTF-8
 // (overlong forms, encoded surrogates, beyond U+10FFFF, cut sequences), or
-// npos. Sixteen bytes at a time while they are ASCII without a control
-// character other than tab, line feed and carriage return.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
+// npos. Sixty-four, then sixteen bytes at a time while they are ASCII without
+// a control character other than tab, line feed and carriage return.
+using SignedBytes16 = signed char __attribute__((vector_size(16)));
 
-inline bool PlainBlock(const unsigned char* p)
+// Non-zero bytes where p[0..16) is not plain: as signed bytes, everything
+// from 0x80 up is below 0x20 too, so one comparison finds both.
+inline SignedBytes16 NotPlain(const unsigned char* p)
 {
-  Bytes16 v;
+  SignedBytes16 v;
   std::memcpy(&v, p, sizeof v);
-  const Bytes16 control = v < 0x20;
-  const Bytes16 blank = (v == '\n') | (v == '\t') | (v == '\r');
-  const Bytes16 bad = (control & ~blank) | (v >= 0x80);
+  const SignedBytes16 blank = (v == '\n') | (v == '\t') | (v == '\r');
+  return (v < 0x20) & ~blank;
+}
+
+inline bool None(SignedBytes16 bad)
+{
   uint64_t halves[2];
   std::memcpy(halves, &bad, sizeof halves);
   return (halves[0] | halves[1]) == 0;
+}
+
+inline bool PlainBlock(const unsigned char* p) { return None(NotPlain(p)); }
+
+inline bool PlainBlocks64(const unsigned char* p)
+{
+  return None(NotPlain(p) | NotPlain(p + 16) | NotPlain(p + 32) | NotPlain(p + 48));
 }
 
 // From t[i] to t[stop] (a sequence may run past it); `i` ends where the
@@ -384,6 +496,11 @@ size_t ScanCharacters(std::string_view t, size_t& i, size_t stop, std::string& r
   stop = std::min(stop, n);
   while (i < stop)
   {
+    if (i + 64 <= n && PlainBlocks64(p + i))
+    {
+      i += 64;
+      continue;
+    }
     if (i + 16 <= n && PlainBlock(p + i))
     {
       i += 16;
@@ -713,6 +830,36 @@ void FindRepairs(std::string_view t, Reporter& report)
 
 // --- the tree ----------------------------------------------------------------
 
+// Whether "<" and `c` stand together in `t` after offset `from` (of the
+// "<"), at a `c` for which `more` holds. Searched for the rarer second byte:
+// memchr is many times faster than a search for the pair.
+template <class F>
+bool HasMarkup(std::string_view t, char c, size_t from, F&& more)
+{
+  const char* const begin = t.data();
+  const char* const end = begin + t.size();
+  for (const char* p = begin + std::min(from + 1, t.size()); p < end; ++p)
+  {
+    p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+    if (!p) return false;
+    if (p[-1] == '<' && more(p, end)) return true;
+  }
+  return false;
+}
+
+// A comment ("<!--") anywhere.
+bool HasComment(std::string_view t)
+{
+  return HasMarkup(t, '!', 0, [](const char* p, const char* end) { return end - p >= 3 && p[1] == '-' && p[2] == '-'; });
+}
+
+// A processing instruction ("<?") after the start, where only the
+// declaration may stand.
+bool HasInstruction(std::string_view t)
+{
+  return HasMarkup(t, '?', 1, [](const char*, const char*) { return true; });
+}
+
 // No two attributes of one element share a name: pairwise for the usual
 // handful, a hash set past that, so a hostile element stays linear. The
 // second of the pair, or null.
@@ -921,16 +1068,11 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     if (report.WantsRepairs()) FindRepairs(body, report);
     // Positions of what the parser or the tree check refuse need the text as
     // it was: parsing in place changes it.
-    std::string pristine;
-    if (report.Active())
-    {
-      pristine.assign(body);
-      report.SetText(pristine);
-    }
+    if (report.Active()) report.KeepPositions(body);
+    const size_t bodySize = body.size();
     // Only a dropped comment or processing instruction can leave two texts
     // side by side.
-    const bool mayLeaveAdjacentTexts = memmem(body.data(), body.size(), "<!--", 4) != nullptr ||
-                                       (body.size() > 1 && memmem(body.data() + 1, body.size() - 1, "<?", 2) != nullptr);
+    const bool mayLeaveAdjacentTexts = HasComment(body) || HasInstruction(body);
 
     DUNXMLDocCore* core = new (std::nothrow) DUNXMLDocCore;
     if (!core) return E_OUTOFMEMORY;
@@ -948,7 +1090,7 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     {
       if (!report.Active()) return E_FAIL;
       const size_t offset = static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0));
-      if (r.status == pugi::status_end_element_mismatch && offset + 1 >= pristine.size())
+      if (r.status == pugi::status_end_element_mismatch && offset + 1 >= bodySize)
         return report.Error(offset, "the text ends inside an element");
       return report.Error(offset, Describe(r.status));
     }
@@ -956,12 +1098,13 @@ HRESULT Parse(std::string&& text, size_t skip, pugi::xml_encoding encoding, DUNI
     if (refusal.refused)
     {
       size_t offset = std::string_view::npos;
-      if (refusal.at && refusal.at >= base && refusal.at <= base + pristine.size())
+      if (refusal.at && refusal.at >= base && refusal.at <= base + bodySize)
         offset = static_cast<size_t>(refusal.at - base);
-      // A DOCTYPE's value starts after its keyword: back to its "<".
+      // A DOCTYPE's value starts after its keyword: back to its "<" (parsing
+      // leaves the keyword and what stands before its value as they were).
       if (offset != std::string_view::npos && refusal.reason.rfind("DOCTYPE", 0) == 0)
       {
-        const size_t open = pristine.rfind("<!", offset);
+        const size_t open = std::string_view(base, bodySize).rfind("<!", offset);
         if (open != std::string::npos) offset = open;
       }
       return report.Error(offset, refusal.reason);

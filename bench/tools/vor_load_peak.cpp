@@ -1,14 +1,21 @@
-// Loads one model file in a fresh process, with the library (parse,
-// CreateWorkflow, Read, as hosts do) or with raw pugixml (load and walk every
-// node and attribute), and prints the process's peak resident size, so that
-// the two can be compared on the same file (bench/memory.sh).
+// Loads one model file in a fresh process and prints the process's peak
+// resident size, so that the library and raw pugixml can be compared on the
+// same file (bench/memory.sh).
 //
-//   vor_load_peak library|parse|pugixml FILE
+//   vor_load_peak MODE FILE
 //
-// "parse" stops after the library's parse, to split the library's peak
-// between the document and the model.
-// Prints "peak_kib=<peak> base_kib=<peak before loading> items=<n>"; the
-// model stays alive until the peak is taken.
+// library      parse the text, CreateWorkflow, Read, as hosts do
+// parse        the XML service alone, from the file, with an error handler
+//              (as wflcmm opens a model by path)
+// parse-text   the XML service alone, from the file's text in memory
+// pugixml      raw pugixml from the file: load and walk every node and
+//              attribute
+// pugixml-text raw pugixml from the file's text in memory, load and walk
+//
+// Each reads the file once, into the one buffer it parses from (a text in
+// memory is held by the caller through the parse, as a host holds it).
+// Prints "peak_kib=<peak> base_kib=<peak before loading> ..."; what was
+// loaded stays alive until the peak is taken.
 
 #include <pugixml.hpp>
 
@@ -17,9 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "DUNXMLService.h"
 #include "VORBenchModelLoad.h"
 
 namespace
@@ -43,67 +50,85 @@ size_t Walk(const pugi::xml_node& node)
   }
   return count;
 }
+
+// The whole file in a buffer of its size (no growing buffer, no copy).
+bool ReadFile(const char* path, std::string& text)
+{
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(text.data(), size));
+}
+
+int Report(long base, const char* what, long count)
+{
+  std::printf("peak_kib=%ld base_kib=%ld %s=%ld\n", PeakKiB(), base, what, count);
+  return 0;
+}
+
+int Fail(const char* why, const char* path)
+{
+  std::fprintf(stderr, "vor_load_peak: %s %s\n", why, path);
+  return 1;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "library" && mode != "parse" && mode != "pugixml")
+  const char* path = argc == 3 ? argv[2] : "";
+  if (mode != "library" && mode != "parse" && mode != "parse-text" && mode != "pugixml" && mode != "pugixml-text")
   {
-    std::fprintf(stderr, "usage: vor_load_peak library|parse|pugixml FILE\n");
+    std::fprintf(stderr, "usage: vor_load_peak library|parse|parse-text|pugixml|pugixml-text FILE\n");
     return 2;
   }
-  const bool library = mode != "pugixml";
-  // The library is touched in both modes so that both start from the same
+  // The library is touched in every mode so that all start from the same
   // loaded code.
   VORIWflCMMFactory_var factory = VORBenchHostFactory();
   const long base = PeakKiB();
-  long items = 0;
-  if (library)
-  {
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in)
-    {
-      std::fprintf(stderr, "vor_load_peak: cannot read %s\n", argv[2]);
-      return 1;
-    }
-    std::string text;
-    {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-    }
-    if (mode == "parse")
-    {
-      DUNIDOMDocument_var document;
-      const HRESULT hr =
-          VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(DUNUnicodeString(text.data(), text.size()), document);
-      if (FAILED(hr)) return 1;
-      std::printf("peak_kib=%ld base_kib=%ld\n", PeakKiB(), base);
-      return 0;
-    }
-    VORIWflCMMWorkflow_var workflow;
-    const HRESULT hr = VORBenchLoadModel(text, workflow);
-    if (hr != S_OK)
-    {
-      std::fprintf(stderr, "vor_load_peak: load failed 0x%08x\n", static_cast<unsigned>(hr));
-      return 1;
-    }
-    DUNListValVORIWflCMMFlowItem all;
-    workflow->GetFlowItems(all);
-    items = all.Size();
-    std::printf("peak_kib=%ld base_kib=%ld items=%ld\n", PeakKiB(), base, items);
-  }
-  else
+  if (mode == "pugixml")
   {
     pugi::xml_document document;
-    if (!document.load_file(argv[2]))
-    {
-      std::fprintf(stderr, "vor_load_peak: cannot parse %s\n", argv[2]);
-      return 1;
-    }
-    items = static_cast<long>(Walk(document));
-    std::printf("peak_kib=%ld base_kib=%ld nodes=%ld\n", PeakKiB(), base, items);
+    if (!document.load_file(path)) return Fail("cannot parse", path);
+    return Report(base, "nodes", static_cast<long>(Walk(document)));
   }
-  return 0;
+  if (mode == "parse")
+  {
+    DUNXMLParseReport report;
+    DUNIXMLErrorHandler_var handler;
+    DUNXMLCreateErrorHandler(report, handler);
+    DUNIDOMDocument_var document;
+    if (FAILED(VORWflCMMXMLUtils::CreateDOMDocument(DUNUnicodeString(path), document, handler)) || !document)
+      return Fail("cannot parse", path);
+    return Report(base, "failed", report.failed ? 1 : 0);
+  }
+  std::string read;
+  if (!ReadFile(path, read)) return Fail("cannot read", path);
+  if (mode == "pugixml-text")
+  {
+    pugi::xml_document document;
+    if (!document.load_buffer(read.data(), read.size())) return Fail("cannot parse", path);
+    return Report(base, "nodes", static_cast<long>(Walk(document)));
+  }
+  if (mode == "parse-text")
+  {
+    const DUNUnicodeString text(std::move(read));
+    DUNIDOMDocument_var document;
+    if (FAILED(VORWflCMMXMLUtils::CreateDOMDocumentFromStringBuffer(text, document)) || !document)
+      return Fail("cannot parse", path);
+    return Report(base, "bytes", static_cast<long>(text.str().size()));
+  }
+  VORIWflCMMWorkflow_var workflow;
+  const HRESULT hr = VORBenchLoadModel(read, workflow);
+  if (hr != S_OK)
+  {
+    std::fprintf(stderr, "vor_load_peak: load failed 0x%08x\n", static_cast<unsigned>(hr));
+    return 1;
+  }
+  DUNListValVORIWflCMMFlowItem all;
+  workflow->GetFlowItems(all);
+  return Report(base, "items", all.Size());
 }

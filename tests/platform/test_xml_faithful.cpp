@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,56 @@ TEST(XMLFaithful, RefusedTextsSayWhereAndWhy)
     EXPECT_EQ(E_FAIL, ParseText(c.input, doc, report));
     EXPECT_FALSE(doc);
     EXPECT_TRUE(report.failed);
+    EXPECT_EQ(c.message, Where(report));
+  }
+}
+
+// Long plain runs are checked many bytes at a time: a forbidden byte is
+// found at every place in and around such a run, and allowed ones pass.
+TEST(XMLFaithful, ForbiddenBytesAreFoundAnywhereInALongRun)
+{
+  for (const char* bad : {"\x01", "\x7F\x80", "\xFF", "\xC3"})
+  {
+    for (size_t at : {size_t{0}, size_t{15}, size_t{16}, size_t{63}, size_t{64}, size_t{65}, size_t{127}, size_t{200}})
+    {
+      SCOPED_TRACE(std::to_string(at) + " " + std::to_string(static_cast<unsigned char>(bad[0])));
+      std::string run(260, 'x');
+      run.replace(at, 0, bad);
+      DUNXMLParseReport report;
+      DUNIDOMDocument_var doc;
+      EXPECT_EQ(E_FAIL, ParseText("<a>" + run + "</a>", doc, report));
+      const size_t column = 4 + at + (bad[0] == '\x7F' ? 1 : 0);
+      EXPECT_EQ("1:" + std::to_string(column), Where(report).substr(0, Where(report).find(':', 2)));
+      run.replace(at, std::strlen(bad), "\t\xC3\xA9\r\n");
+      EXPECT_EQ(S_OK, ParseText("<a>" + run + "</a>", doc, report)) << Where(report);
+    }
+  }
+}
+
+// Refusals found after the parse, in texts long enough that their positions
+// are not kept as a copy of the text: the parse has since rewritten line
+// ends, references, attribute blanks and multi-byte characters before them.
+TEST(XMLFaithful, RefusedLongTextsSayWhereAfterTheParseRewroteThem)
+{
+  const std::string pad(600, 'x');
+  const std::string top = "<r pad=\"" + pad + "\">\r\n<b v=\"a\nb\">\xC3\xA9&amp;\xC3\xA9</b>\r\n";
+  const Refused cases[] = {
+      {"mismatched end tag", top + "  <c>\xC3\xA9\xC3\xA9</d></r>", "4:10: end tag does not match the open element"},
+      {"duplicate attribute", top + "  <c>\xC3\xA9</c><m a=\"1&#10;\"\r\n   a=\"2\"/></r>",
+       "5:4: duplicate attribute \"a\""},
+      {"lone carriage return ends a line", top + "\r<c>\xE2\x82\xAC</d></r>",
+       "5:7: end tag does not match the open element"},
+      {"unclosed", top + "<c>\xC3\xA9", "4:5: the text ends inside an element"},
+      {"two top elements", top + "</r>\r\n<s/>", "5:1: more than one top-level element"},
+      {"text after", top + "</r>\xC3\xA9\r\n\xC3\xA9", "4:5: text outside the top-level element"},
+      {"DOCTYPE", "<!-- " + pad + " \xC3\xA9 -->\r\n  <!DOCTYPE r><r/>", "2:3: DOCTYPE is not accepted"},
+  };
+  for (const Refused& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    DUNXMLParseReport report;
+    DUNIDOMDocument_var doc;
+    EXPECT_EQ(E_FAIL, ParseText(c.input, doc, report));
     EXPECT_EQ(c.message, Where(report));
   }
 }

@@ -721,6 +721,22 @@ TEST(XMLUnattached, AppendMovesAndRefusesWhatCannotBe)
   std::vector<DUNIDOMNode_var> now = Items(rKids);
   ASSERT_EQ(2u, now.size());
   EXPECT_EQ("c", NameOf(now[0]));
+
+  // Moves from the created nodes, from the middle, of the last child, and
+  // appends after them, each leaving both ends of every list right.
+  DUNIDOMElement_var y, z;
+  ASSERT_EQ(S_OK, doc->CreateElement("y", y));
+  ASSERT_EQ(S_OK, doc->CreateElement("z", z));
+  ASSERT_EQ(S_OK, r->AppendChild(loose));
+  ASSERT_EQ(S_OK, r->AppendChild(a));
+  ASSERT_EQ(S_OK, r->AppendChild(a));
+  ASSERT_EQ(S_OK, r->AppendChild(z));
+  ASSERT_EQ(S_OK, r->AppendChild(y));
+  ASSERT_EQ(S_OK, c->AppendChild(text));
+  DUNIDOMElement_var w;
+  ASSERT_EQ(S_OK, doc->CreateElement("w", w));
+  ASSERT_EQ(S_OK, r->AppendChild(w));
+  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><c><b/>t</c><x/><a/><z/><y/><w/></r>\n", Written(doc));
 }
 
 TEST(XMLUnattached, HandlesKeepTheirDocumentAlive)
