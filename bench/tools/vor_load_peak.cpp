@@ -4,7 +4,8 @@
 //
 //   vor_load_peak MODE FILE
 //
-// library      parse the text, CreateWorkflow, Read, as hosts do
+// library      parse the file with an error handler, CreateWorkflow, Read, as
+//              wflcmm loads a model
 // parse        the XML service alone, from the file, with an error handler
 //              (as wflcmm opens a model by path)
 // parse-text   the XML service alone, from the file's text in memory
@@ -105,6 +106,28 @@ int main(int argc, char** argv)
       return Fail("cannot parse", path);
     return Report(base, "failed", report.failed ? 1 : 0);
   }
+  if (mode == "library")
+  {
+    DUNXMLParseReport report;
+    DUNIXMLErrorHandler_var handler;
+    DUNXMLCreateErrorHandler(report, handler);
+    DUNIDOMDocument_var document;
+    if (FAILED(VORWflCMMXMLUtils::CreateDOMDocument(DUNUnicodeString(path), document, handler)) || !document)
+      return Fail("cannot parse", path);
+    const DUNIDOMElement_var element = VORBenchWorkflowElement(document);
+    VORIWflCMMWorkflow_var workflow;
+    if (!element || FAILED(VORBenchCreateWorkflow(factory, element, workflow))) return Fail("no workflow in", path);
+    const VORIWflCMMParser_var parser = workflow;
+    const HRESULT hr = parser ? parser->Read(factory, element) : E_NOINTERFACE;
+    if (hr != S_OK)
+    {
+      std::fprintf(stderr, "vor_load_peak: load failed 0x%08x\n", static_cast<unsigned>(hr));
+      return 1;
+    }
+    DUNListValVORIWflCMMFlowItem all;
+    workflow->GetFlowItems(all);
+    return Report(base, "items", all.Size());
+  }
   std::string read;
   if (!ReadFile(path, read)) return Fail("cannot read", path);
   if (mode == "pugixml-text")
@@ -121,14 +144,5 @@ int main(int argc, char** argv)
       return Fail("cannot parse", path);
     return Report(base, "bytes", static_cast<long>(text.str().size()));
   }
-  VORIWflCMMWorkflow_var workflow;
-  const HRESULT hr = VORBenchLoadModel(read, workflow);
-  if (hr != S_OK)
-  {
-    std::fprintf(stderr, "vor_load_peak: load failed 0x%08x\n", static_cast<unsigned>(hr));
-    return 1;
-  }
-  DUNListValVORIWflCMMFlowItem all;
-  workflow->GetFlowItems(all);
-  return Report(base, "items", all.Size());
+  return Fail("unknown mode for", path);
 }
