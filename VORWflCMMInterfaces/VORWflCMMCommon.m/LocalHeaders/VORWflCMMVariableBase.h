@@ -18,6 +18,7 @@
 #include "VORIWflCMMFactory.h"
 #include "VORIWflCMMViewData.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMRareMembers.h"
 
 class VORWflCMMVariableBase : public VORIWflCMMEditVariable
 {
@@ -75,7 +76,11 @@ protected:
 private:
   VORWflCMMParentLink _parent;
   DUNUnicodeString _name;
-  DUNUnicodeString _tag;
+  struct Rare
+  {
+    DUNUnicodeString tag;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeLocal;
 };
 

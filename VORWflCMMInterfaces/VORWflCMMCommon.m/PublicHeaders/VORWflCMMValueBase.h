@@ -22,6 +22,7 @@
 #include "VORIWflCMMEditValue.h"
 #include "VORIWflCMMParser.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMRareMembers.h"
 
 class VORWflCMMValueBase : public VORIWflCMMEditValue
 {
@@ -78,8 +79,13 @@ protected:
 
 private:
   VORWflCMMParentLink _parent;
-  DUNUnicodeString _usIndex;
-  DUNUnicodeString _usUnits;
+  // Most values of a model have neither.
+  struct Rare
+  {
+    DUNUnicodeString index;
+    DUNUnicodeString units;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   boolean _bError = 0;
   boolean _bMarkup = 0;
 };
