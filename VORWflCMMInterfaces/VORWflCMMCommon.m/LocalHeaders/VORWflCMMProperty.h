@@ -18,6 +18,7 @@
 #include "VORIWflCMMFactory.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMPresentationCopy.h"
+#include "VORWflCMMRareMembers.h"
 #include "VORWflCMMVariableContents.h"
 
 class VORWflCMMProperty : public VORIWflCMMEditProperty
@@ -69,7 +70,12 @@ public:
 private:
   VORWflCMMParentLink _parent;
   DUNUnicodeString _name;
-  DUNUnicodeString _description;
+  // Most properties of a model have no description.
+  struct Rare
+  {
+    DUNUnicodeString description;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeLocal;
   VORWflCMMVariableHolder _held;
   boolean _required = 0;
