@@ -1,6 +1,7 @@
 #include "DUNBaseUnknown.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "DUNCallback.h"
@@ -56,7 +57,7 @@ ULONG DUNBaseUnknown::Release()
 void DUNBaseUnknown::DUNOnLastRelease()
 {
   _flags |= kDying;
-  if (_data && _data->weak) _data->weak->_target = nullptr;
+  if (_data) _data->Orphan();
   if (_flags & kInCallbacks) DUNPurgeCallbacks(this);
   // Companions go while the object is still whole: an extension may look at it.
   DUNDestroyCompanions();
@@ -66,13 +67,14 @@ void DUNBaseUnknown::DUNDestroyCompanions()
 {
   if (!_data) return;
   // Take the lists out first: a companion's destructor must not find them.
-  DUNInlineList<DUNObjectData::Adapter, 2> adapters(std::move(_data->adapters));
-  DUNInlineList<DUNObjectData::Extension, 1> extensions(std::move(_data->extensions));
-  _data->answers.clear();
-  for (auto* it = adapters.end(); it != adapters.begin();) delete (--it)->adapter;
-  for (auto* it = extensions.end(); it != extensions.begin();)
+  DUNInlineList<DUNObjectData::Answer, 2> answers(std::move(_data->answers));
+  std::unique_ptr<DUNObjectData::Extensions> extensions = std::move(_data->extensions);
+  for (auto* it = answers.end(); it != answers.begin();)
+    if ((--it)->adapter) delete it->ptr;
+  if (!extensions) return;
+  for (auto it = extensions->adapters.rbegin(); it != extensions->adapters.rend(); ++it) delete it->adapter;
+  for (auto it = extensions->instances.rbegin(); it != extensions->instances.rend(); ++it)
   {
-    --it;
     DUNObjectData::SetOuter(it->instance, nullptr);
     delete it->instance;
   }
@@ -80,14 +82,14 @@ void DUNBaseUnknown::DUNDestroyCompanions()
 
 DUNBaseUnknown::~DUNBaseUnknown()
 {
-  if (_data && _data->weak) _data->weak->_target = nullptr;
+  if (_data) _data->Orphan();
   if (_flags & kInCallbacks) DUNPurgeCallbacks(this);
   if (_data)
   {
     // Adapters or extensions made by a destructor after the last release.
-    while (!_data->adapters.empty() || !_data->extensions.empty()) DUNDestroyCompanions();
-    if (_data->weak) _data->weak->Release();
-    delete _data;
+    while (!_data->answers.empty() || _data->extensions) DUNDestroyCompanions();
+    // The record stays while weak references to it remain.
+    _data->Release();
     _data = nullptr;
   }
 }
@@ -150,9 +152,8 @@ DUNSysWeakRef* DUNBaseUnknown::GetComponentWeakRef()
   DUNBaseUnknown* impl = GetImpl(0);
   if (impl != this) return impl->GetComponentWeakRef();
   DUNObjectData& data = DUNObjectData::Of(this);
-  if (!data.weak) data.weak = new DUNSysWeakRef((_flags & kDying) ? nullptr : this);
-  data.weak->AddRef();
-  return data.weak;
+  data.AddRef();
+  return &data;
 }
 
 ULONG DUNBaseUnknown::GetRefCount() const
@@ -171,5 +172,6 @@ DUNBaseUnknown* DUNSysWeakRef::GetComponent()
 
 void DUNSysWeakRef::Release()
 {
-  if (--_weak == 0) delete this;
+  // Every weak block is an object's record.
+  if (--_weak == 0) delete static_cast<DUNObjectData*>(this);
 }

@@ -662,38 +662,63 @@ DUNMetaClass* DUNObject::GetMetaObject() const { return _lateMeta; }
 
 namespace
 {
+// The extension instance that serves `r` (made now if needed), and its adapter.
+HRESULT AttachToExtension(DUNBaseUnknown* object, const Resolution& r, DUNBaseUnknown** answer)
+{
+  std::unique_ptr<DUNObjectData::Extensions>& slot = DUNObjectData::Of(object).extensions;
+  if (!slot) slot = std::make_unique<DUNObjectData::Extensions>();
+  DUNObjectData::Extensions* ext = slot.get();
+  DUNBaseUnknown* target = nullptr;
+  for (const DUNObjectData::Extension& e : ext->instances)
+    if (e.meta == r.extension) target = e.instance;
+  if (!target)
+  {
+    if (!r.create) return E_NOINTERFACE;
+    target = r.create(object);
+    if (!target) return E_OUTOFMEMORY;
+    DUNObjectData::SetOuter(target, object);
+    ext->instances.push_back({r.extension, target});
+  }
+  for (const DUNObjectData::ExtensionAdapter& a : ext->adapters)
+    if (a.fn == r.adapter && a.target == target) *answer = a.adapter;
+  if (*answer) return S_OK;
+  *answer = r.adapter(target);
+  if (!*answer) return E_OUTOFMEMORY;
+  if (*answer != target) ext->adapters.push_back({r.adapter, target, *answer});
+  return S_OK;
+}
+
 // An adapter or extension answer: found among what the object keeps, or made
 // and kept now.
 [[gnu::noinline]] HRESULT Attach(DUNBaseUnknown* object, const DUNIID& iid, const Resolution& r, void** out,
                                  unsigned long long gen)
 {
-  DUNObjectData& data = DUNObjectData::Of(object);
-  DUNBaseUnknown* target = object;
+  DUNBaseUnknown* answer = nullptr;
   if (r.kind == Resolution::Extension)
   {
-    target = nullptr;
-    for (const DUNObjectData::Extension& e : data.extensions)
-      if (e.meta == r.extension) target = e.instance;
-    if (!target)
+    HRESULT hr = AttachToExtension(object, r, &answer);
+    if (hr < 0) return hr;
+  }
+  else
+  {
+    for (const DUNObjectData::Answer& a : DUNObjectData::Of(object).answers)
+      if (a.adapter && a.adapter == r.adapter) answer = a.ptr;
+    if (!answer)
     {
-      if (!r.create) return E_NOINTERFACE;
-      target = r.create(object);
-      if (!target) return E_OUTOFMEMORY;
-      DUNObjectData::SetOuter(target, object);
-      data.extensions.push_back({r.extension, target});
+      answer = r.adapter(object);
+      if (!answer) return E_OUTOFMEMORY;
+      // Looked up again: making the adapter may have queried the object.
+      DUNObjectData& data = DUNObjectData::Of(object);
+      data.NoteAnswerFrom(gen);
+      data.answers.push_back({&iid, answer, answer != object ? r.adapter : nullptr});
+      object->AddRef();
+      *out = answer;
+      return S_OK;
     }
   }
-  DUNBaseUnknown* answer = nullptr;
-  for (const DUNObjectData::Adapter& a : data.adapters)
-    if (a.fn == r.adapter && a.target == target) answer = a.adapter;
-  if (!answer)
-  {
-    answer = r.adapter(target);
-    if (!answer) return E_OUTOFMEMORY;
-    if (answer != target) data.adapters.push_back({r.adapter, target, answer});
-  }
-  if (data.answers.empty() || gen < data.answeredSince) data.answeredSince = gen;
-  data.answers.push_back({&iid, answer});
+  DUNObjectData& data = DUNObjectData::Of(object);
+  data.NoteAnswerFrom(gen);
+  data.answers.push_back({&iid, answer, nullptr});
   object->AddRef();
   *out = answer;
   return S_OK;
@@ -757,7 +782,7 @@ int AskEachInTurn(DUNBaseUnknown* object, const DUNIID* const* iids, int count, 
 bool KeepsAnswerAmong(const DUNBaseUnknown* object, const DUNIID* const* iids, int count, unsigned long long gen)
 {
   const DUNObjectData* data = DUNObjectData::Find(object);
-  if (!data || data->answers.empty() || data->answeredSince == gen) return false;
+  if (!data || data->answers.empty() || data->AnsweredAllIn(gen)) return false;
   for (const DUNObjectData::Answer& a : data->answers)
     for (int i = 0; i < count; ++i)
       if (a.iid == iids[i]) return true;

@@ -19,6 +19,7 @@
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMOwnerStep.h"
 #include "VORWflCMMPresentationCopy.h"
+#include "VORWflCMMRareMembers.h"
 #include "VORWflCMMVariableContents.h"
 
 class VORWflCMMProperty : public VORIWflCMMEditProperty, public VORWflCMMOwnerStep
@@ -73,7 +74,12 @@ public:
 private:
   VORWflCMMParentLink _parent;
   DUNUnicodeString _name;
-  DUNUnicodeString _description;
+  // Most properties of a model have no description.
+  struct Rare
+  {
+    DUNUnicodeString description;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeLocal;
   VORWflCMMVariableHolder _held;
   boolean _required = 0;

@@ -72,10 +72,15 @@ private:
   void Attach(DUNVar<I>& member, const DUNVar<I>& replacement);
 
   VORIWflCMMValue::DataType _dataType = VORIWflCMMValue::DataTypeString;
-  DUNUnicodeString _subType;
-  DUNUnicodeString _units;
-  VORIWflCMMLimit_var _limit;
-  VORIWflCMMExpression_var _expression;
+  // Most variables of a model have a value and none of these.
+  struct Rare
+  {
+    DUNUnicodeString subType;
+    DUNUnicodeString units;
+    VORIWflCMMLimit_var limit;
+    VORIWflCMMExpression_var expression;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   VORIWflCMMValue_var _value;
   // While a replacement is stored, the value sees no limit here.
   bool _limitSuspended = false;

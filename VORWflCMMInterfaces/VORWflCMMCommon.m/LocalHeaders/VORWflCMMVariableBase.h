@@ -19,6 +19,7 @@
 #include "VORIWflCMMViewData.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMOwnerStep.h"
+#include "VORWflCMMRareMembers.h"
 
 class VORWflCMMVariableBase : public VORIWflCMMEditVariable, public VORWflCMMOwnerStep
 {
@@ -79,7 +80,11 @@ protected:
 private:
   VORWflCMMParentLink _parent;
   DUNUnicodeString _name;
-  DUNUnicodeString _tag;
+  struct Rare
+  {
+    DUNUnicodeString tag;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeLocal;
 };
 

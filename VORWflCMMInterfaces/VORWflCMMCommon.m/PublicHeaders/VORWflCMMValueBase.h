@@ -23,6 +23,7 @@
 #include "VORIWflCMMParser.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMOwnerStep.h"
+#include "VORWflCMMRareMembers.h"
 
 class VORWflCMMValueBase : public VORIWflCMMEditValue, public VORWflCMMOwnerStep
 {
@@ -84,8 +85,13 @@ protected:
 
 private:
   VORWflCMMParentLink _parent;
-  DUNUnicodeString _usIndex;
-  DUNUnicodeString _usUnits;
+  // Most values of a model have neither.
+  struct Rare
+  {
+    DUNUnicodeString index;
+    DUNUnicodeString units;
+  };
+  VORWflCMMRareMembers<Rare> _rare;
   boolean _bError = 0;
   boolean _bMarkup = 0;
 };

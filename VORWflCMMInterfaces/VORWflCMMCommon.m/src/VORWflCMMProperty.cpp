@@ -68,15 +68,15 @@ HRESULT VORWflCMMProperty::SetName(const DUNUnicodeString& name)
 HRESULT VORWflCMMProperty::GetDescription(DUNUnicodeString& description)
 {
   return VORWflCMMOperation("VORWflCMMProperty::GetDescription",
-                            [&]() { return VORWflCMMCopyOut(description, _description); });
+                            [&]() { return VORWflCMMCopyOut(description, _rare.Get().description); });
 }
 
 HRESULT VORWflCMMProperty::SetDescription(const DUNUnicodeString& description)
 {
   return VORWflCMMEdit<Event>("VORWflCMMProperty::SetDescription", this, Event::KindDescription,
                               VORWflCMMLock::Check, [&](States& states) -> HRESULT {
-                                states.Record(&State::description, _description, description);
-                                _description = description;
+                                states.Record(&State::description, _rare.Get().description, description);
+                                _rare.Put(&Rare::description, description);
                                 return S_OK;
                               });
 }
@@ -224,7 +224,9 @@ HRESULT VORWflCMMProperty::Read(VORIWflCMMFactory* factory, DUNIDOMElement* elem
       flag.field = VORWflCMMXMLUtils::BooleanFromString(text, flag.absent);
     }
 
-    hr = _held.Read(factory, element, this, _name, _description);
+    DUNUnicodeString description = _rare.Get().description;
+    hr = _held.Read(factory, element, this, _name, description);
+    _rare.Put(&Rare::description, std::move(description));
     return FAILED(hr) ? hr : S_OK;
   });
 }
@@ -245,7 +247,7 @@ HRESULT VORWflCMMProperty::Write(DUNIDOMDocument* document, DUNIDOMElement_var& 
       EnumToXMLString(_mode, text);
       if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_MODE, text))) return hr;
     }
-    hr = _held.Write(document, element, _description);
+    hr = _held.Write(document, element, _rare.Get().description);
     return FAILED(hr) ? hr : S_OK;
   });
 }

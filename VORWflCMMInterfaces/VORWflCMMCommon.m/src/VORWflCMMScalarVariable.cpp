@@ -103,14 +103,14 @@ HRESULT VORWflCMMScalarVariable::SetDataType(const VORIWflCMMValue::DataType& ty
 {
   return VORWflCMMEdit<Event>("VORWflCMMScalarVariable::SetDataType", this, Event::KindDataType,
                               VORWflCMMLock::Check, [&](States& states) -> HRESULT {
-                                if (_limit)
+                                if (const VORIWflCMMLimit_var& limit = _rare.Get().limit)
                                 {
                                   // The limit and the value must fit the new type; the old
                                   // one stays when they do not.
-                                  if (FAILED(_limit->Prepare(type))) return E_FAIL;
+                                  if (FAILED(limit->Prepare(type))) return E_FAIL;
                                   const VORIWflCMMValue::DataType old = _dataType;
                                   _dataType = type;
-                                  const HRESULT hr = Validate(_limit, _value, type);
+                                  const HRESULT hr = Validate(limit, _value, type);
                                   _dataType = old;
                                   if (FAILED(hr)) return hr;
                                 }
@@ -130,7 +130,7 @@ HRESULT VORWflCMMScalarVariable::SetDataType(const DUNUnicodeString& type)
 HRESULT VORWflCMMScalarVariable::GetSubType(DUNUnicodeString& subType)
 {
   return VORWflCMMOperation("VORWflCMMScalarVariable::GetSubType", [&]() -> HRESULT {
-    subType = _subType;
+    subType = _rare.Get().subType;
     return S_OK;
   });
 }
@@ -139,23 +139,23 @@ HRESULT VORWflCMMScalarVariable::SetSubType(const DUNUnicodeString& subType)
 {
   return VORWflCMMEdit<Event>("VORWflCMMScalarVariable::SetSubType", this, Event::KindSubType, VORWflCMMLock::Check,
                               [&](States& states) -> HRESULT {
-                                states.Record(&State::subType, _subType, subType);
-                                _subType = subType;
+                                states.Record(&State::subType, _rare.Get().subType, subType);
+                                _rare.Put(&Rare::subType, subType);
                                 return S_OK;
                               });
 }
 
 HRESULT VORWflCMMScalarVariable::GetUnits(DUNUnicodeString& units)
 {
-  return VORWflCMMOperation("VORWflCMMScalarVariable::GetUnits", [&]() { return VORWflCMMCopyOut(units, _units); });
+  return VORWflCMMOperation("VORWflCMMScalarVariable::GetUnits", [&]() { return VORWflCMMCopyOut(units, _rare.Get().units); });
 }
 
 HRESULT VORWflCMMScalarVariable::SetUnits(const DUNUnicodeString& units)
 {
   return VORWflCMMEdit<Event>("VORWflCMMScalarVariable::SetUnits", this, Event::KindUnits, VORWflCMMLock::Check,
                               [&](States& states) -> HRESULT {
-                                states.Record(&State::units, _units, units);
-                                _units = units;
+                                states.Record(&State::units, _rare.Get().units, units);
+                                _rare.Put(&Rare::units, units);
                                 return S_OK;
                               });
 }
@@ -170,7 +170,7 @@ HRESULT VORWflCMMScalarVariable::GetLimit(VORIWflCMMLimit_var& limit)
       limit = nullptr;
       return S_FALSE;
     }
-    return VORWflCMMCopyOut(limit, _limit);
+    return VORWflCMMCopyOut(limit, _rare.Get().limit);
   });
 }
 
@@ -181,8 +181,8 @@ HRESULT VORWflCMMScalarVariable::SetLimit(VORIWflCMMLimit_var& limit)
                                 const HRESULT hr = Validate(limit, _value, _dataType);
                                 if (FAILED(hr)) return hr;
                                 const VORIWflCMMLimit_var replacement = limit;
-                                states.Record(&State::limit, _limit, replacement);
-                                Attach(_limit, replacement);
+                                states.Record(&State::limit, _rare.Get().limit, replacement);
+                                Attach(_rare.Edit().limit, replacement);
                                 return S_OK;
                               });
 }
@@ -190,7 +190,7 @@ HRESULT VORWflCMMScalarVariable::SetLimit(VORIWflCMMLimit_var& limit)
 HRESULT VORWflCMMScalarVariable::GetExpression(VORIWflCMMExpression_var& expression)
 {
   return VORWflCMMOperation("VORWflCMMScalarVariable::GetExpression",
-                            [&]() { return VORWflCMMCopyOut(expression, _expression); });
+                            [&]() { return VORWflCMMCopyOut(expression, _rare.Get().expression); });
 }
 
 HRESULT VORWflCMMScalarVariable::SetExpression(VORIWflCMMExpression_var& expression)
@@ -198,8 +198,8 @@ HRESULT VORWflCMMScalarVariable::SetExpression(VORIWflCMMExpression_var& express
   return VORWflCMMEdit<Event>("VORWflCMMScalarVariable::SetExpression", this, Event::KindExpression,
                               VORWflCMMLock::Check, [&](States& states) -> HRESULT {
                                 const VORIWflCMMExpression_var replacement = expression;
-                                states.Record(&State::expression, _expression, replacement);
-                                Attach(_expression, replacement);
+                                states.Record(&State::expression, _rare.Get().expression, replacement);
+                                Attach(_rare.Edit().expression, replacement);
                                 return S_OK;
                               });
 }
@@ -213,7 +213,7 @@ HRESULT VORWflCMMScalarVariable::SetValue(VORIWflCMMValue_var& value)
 {
   return VORWflCMMEdit<Event>("VORWflCMMScalarVariable::SetValue", this, Event::KindValue, VORWflCMMLock::Check,
                               [&](States& states) -> HRESULT {
-                                const HRESULT hr = Validate(_limit, value, _dataType);
+                                const HRESULT hr = Validate(_rare.Get().limit, value, _dataType);
                                 if (FAILED(hr)) return hr;
                                 const VORIWflCMMValue_var replacement = value;
                                 states.Record(&State::value, _value, replacement);
@@ -233,7 +233,7 @@ HRESULT VORWflCMMScalarVariable::Read(VORIWflCMMFactory* factory, DUNIDOMElement
 
     DUNUnicodeString text;
     (void)element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_UNITS, text);
-    _units = std::move(text);
+    _rare.Put(&Rare::units, std::move(text));
 
     text = DUNUnicodeString();
     hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_DATATYPE, text);
@@ -254,7 +254,9 @@ HRESULT VORWflCMMScalarVariable::Write(DUNIDOMDocument* document, DUNIDOMElement
     if (!document || !element) return E_INVALIDARG;
     HRESULT hr = WriteBase(element);
     if (FAILED(hr)) return hr;
-    if (!_units.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_UNITS, _units))) return hr;
+    if (const DUNUnicodeString& units = _rare.Get().units;
+        !units.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_UNITS, units)))
+      return hr;
     DUNUnicodeString type;
     EnumToString(_dataType, type);
     if (FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_DATATYPE, type))) return hr;

@@ -38,15 +38,15 @@ HRESULT VORWflCMMValueBase::SetParent(DUNBaseUnknown_var& parent)
 
 HRESULT VORWflCMMValueBase::GetIndex(DUNUnicodeString& index)
 {
-  return VORWflCMMOperation("VORWflCMMValueBase::GetIndex", [&]() { return VORWflCMMCopyOut(index, _usIndex); });
+  return VORWflCMMOperation("VORWflCMMValueBase::GetIndex", [&]() { return VORWflCMMCopyOut(index, _rare.Get().index); });
 }
 
 HRESULT VORWflCMMValueBase::SetIndex(const DUNUnicodeString& index)
 {
   return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetIndex", this, Event::KindIndex, VORWflCMMLock::Check,
                               [&](States& states) -> HRESULT {
-                                states.Record(&State::index, _usIndex, index);
-                                _usIndex = index;
+                                states.Record(&State::index, _rare.Get().index, index);
+                                _rare.Put(&Rare::index, index);
                                 VORWflCMMIndexChanges::Bump();
                                 return S_OK;
                               });
@@ -54,15 +54,15 @@ HRESULT VORWflCMMValueBase::SetIndex(const DUNUnicodeString& index)
 
 HRESULT VORWflCMMValueBase::GetUnits(DUNUnicodeString& units)
 {
-  return VORWflCMMOperation("VORWflCMMValueBase::GetUnits", [&]() { return VORWflCMMCopyOut(units, _usUnits); });
+  return VORWflCMMOperation("VORWflCMMValueBase::GetUnits", [&]() { return VORWflCMMCopyOut(units, _rare.Get().units); });
 }
 
 HRESULT VORWflCMMValueBase::SetUnits(const DUNUnicodeString& units)
 {
   return VORWflCMMEdit<Event>("VORWflCMMValueBase::SetUnits", this, Event::KindUnits, VORWflCMMLock::Check,
                               [&](States& states) -> HRESULT {
-                                states.Record(&State::units, _usUnits, units);
-                                _usUnits = units;
+                                states.Record(&State::units, _rare.Get().units, units);
+                                _rare.Put(&Rare::units, units);
                                 return S_OK;
                               });
 }
@@ -111,12 +111,12 @@ HRESULT VORWflCMMValueBase::Read(VORIWflCMMFactory* factory, DUNIDOMElement* ele
     DUNUnicodeString text;
     HRESULT hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_INDEX, text);
     if (FAILED(hr)) return hr;
-    if (!(text == _usIndex)) VORWflCMMIndexChanges::Bump();
-    _usIndex = std::move(text);
+    if (!(text == _rare.Get().index)) VORWflCMMIndexChanges::Bump();
+    _rare.Put(&Rare::index, std::move(text));
 
     text = DUNUnicodeString();
     (void)element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_UNITS, text);
-    _usUnits = std::move(text);
+    _rare.Put(&Rare::units, std::move(text));
 
     text = DUNUnicodeString();
     hr = element->GetAttribute(VORWflCMMXMLDefs::ATTRNAME_VALUEERROR, text);
@@ -133,14 +133,15 @@ HRESULT VORWflCMMValueBase::Write(DUNIDOMDocument* document, DUNIDOMElement_var&
     if (!document || !element) return E_INVALIDARG;
 
     HRESULT hr = S_OK;
-    if (!_usIndex.IsEmpty())
+    const Rare& rare = _rare.Get();
+    if (!rare.index.IsEmpty())
     {
-      hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_INDEX, _usIndex);
+      hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_INDEX, rare.index);
       if (FAILED(hr)) return hr;
     }
-    if (!_usUnits.IsEmpty())
+    if (!rare.units.IsEmpty())
     {
-      hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_UNITS, _usUnits);
+      hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_UNITS, rare.units);
       if (FAILED(hr)) return hr;
     }
     if (_bError)

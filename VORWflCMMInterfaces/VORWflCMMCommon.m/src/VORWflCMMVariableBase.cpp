@@ -84,15 +84,15 @@ HRESULT VORWflCMMVariableBase::SetName(const DUNUnicodeString& name)
 
 HRESULT VORWflCMMVariableBase::GetTag(DUNUnicodeString& tag)
 {
-  return VORWflCMMOperation("VORWflCMMVariableBase::GetTag", [&]() { return VORWflCMMCopyOut(tag, _tag); });
+  return VORWflCMMOperation("VORWflCMMVariableBase::GetTag", [&]() { return VORWflCMMCopyOut(tag, _rare.Get().tag); });
 }
 
 HRESULT VORWflCMMVariableBase::SetTag(const DUNUnicodeString& tag)
 {
   return VORWflCMMEdit<Event>("VORWflCMMVariableBase::SetTag", this, Event::KindTag, VORWflCMMLock::Check,
                               [&](States& states) -> HRESULT {
-                                states.Record(&Event::State::tag, _tag, tag);
-                                _tag = tag;
+                                states.Record(&Event::State::tag, _rare.Get().tag, tag);
+                                _rare.Put(&Rare::tag, tag);
                                 return S_OK;
                               });
 }
@@ -233,7 +233,9 @@ HRESULT VORWflCMMVariableBase::WriteBase(DUNIDOMElement_var& element) const
 {
   HRESULT hr = S_OK;
   if (!_name.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_NAME, _name))) return hr;
-  if (!_tag.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_TAG, _tag))) return hr;
+  if (const DUNUnicodeString& tag = _rare.Get().tag;
+      !tag.IsEmpty() && FAILED(hr = element->SetAttribute(VORWflCMMXMLDefs::ATTRNAME_TAG, tag)))
+    return hr;
   if (_mode != VORIWflCMMParameter::ModeLocal)
   {
     DUNUnicodeString text;
