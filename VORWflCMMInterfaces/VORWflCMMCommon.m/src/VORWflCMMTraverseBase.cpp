@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "DUNGuard.h"
 #include "VORIWflCMMSequenceFlow.h"
 #include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMNesting.h"
 
 namespace
@@ -14,23 +16,35 @@ namespace
 // One container's children with their outgoing items, read once per walk
 // from the container's flows: the outgoing items of a child are the targets
 // of the flows that leave it, in flow order, flows without target skipped.
+// Kept in a few flat arrays: a walk of a large container touches little
+// besides the items themselves.
 struct Flow
 {
   DUNListValVORIWflCMMFlowItem children;
-  std::unordered_map<const DUNBaseUnknown*, int> position;  // 0-based, first occurrence
-  std::vector<std::vector<VORIWflCMMFlowItem_var>> outgoing;
+  VORWflCMMFlowIndex::PointerTable<int> position;  // 0-based + 1, first occurrence
+  // The outgoing items of child i are targets[first[i] .. first[i + 1]).
+  std::vector<int> first;
+  std::vector<VORIWflCMMFlowItem_var> targets;
   std::vector<int> incoming;
 
   void Load(VORIWflCMMFlowItemContainer* container)
   {
     container->GetChildren(children);
     const int n = children.Size();
-    outgoing.assign(static_cast<size_t>(n), {});
     incoming.assign(static_cast<size_t>(n), 0);
+    position.Reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
-      if (children[i]) position.emplace(children[i]->GetImpl(0), i - 1);
+      if (children[i])
+      {
+        int& at = position[children[i]->GetImpl(0)];
+        if (at == 0) at = i;
+      }
     DUNListValVORIWflCMMSequenceFlow flows;
     container->GetSequenceFlows(flows);
+    // Each flow read once: (source, target) in flow order, then sorted stably
+    // by source.
+    std::vector<std::pair<int, VORIWflCMMFlowItem_var>> edges;
+    edges.reserve(static_cast<size_t>(flows.Size()));
     for (const VORIWflCMMSequenceFlow_var& flow : flows)
     {
       if (!flow) continue;
@@ -40,15 +54,22 @@ struct Flow
       if (!from || !to) continue;
       const int source = Find(from);
       if (source < 0) continue;
-      outgoing[static_cast<size_t>(source)].push_back(to);
       const int target = Find(to);
       if (target >= 0) ++incoming[static_cast<size_t>(target)];
+      edges.emplace_back(source, std::move(to));
     }
+    first.assign(static_cast<size_t>(n) + 1, 0);
+    for (const auto& edge : edges) ++first[static_cast<size_t>(edge.first) + 1];
+    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    targets.resize(edges.size());
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (auto& edge : edges) targets[static_cast<size_t>(fill[static_cast<size_t>(edge.first)]++)] = std::move(edge.second);
   }
+  size_t Size() const { return incoming.size(); }
   int Find(DUNBaseUnknown* item) const
   {
-    const auto found = position.find(item->GetImpl(0));
-    return found == position.end() ? -1 : found->second;
+    const int* at = position.Find(item->GetImpl(0));
+    return at ? *at - 1 : -1;
   }
 };
 
@@ -136,7 +157,7 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
 
     Flow flow;
     flow.Load(container);
-    const size_t n = flow.outgoing.size();
+    const size_t n = flow.Size();
     std::vector<char> visitedHere(n, 0), queued(n, 0), pending(n, 0);
     std::vector<int> pendingOrder;
     size_t pendingNext = 0;
@@ -169,8 +190,10 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
 
       // onlyThis stops only at start; a child without position has no flows here.
       if ((onlyThis && SameObject(current, item)) || at < 0) continue;
-      for (const VORIWflCMMFlowItem_var& target : flow.outgoing[static_cast<size_t>(at)])
+      const size_t atIndex = static_cast<size_t>(at);
+      for (int e = flow.first[atIndex]; e < flow.first[atIndex + 1]; ++e)
       {
+        const VORIWflCMMFlowItem_var& target = flow.targets[static_cast<size_t>(e)];
         VisitEdge(current, target);
         const int t = flow.Find(target);
         if (t < 0) continue;
