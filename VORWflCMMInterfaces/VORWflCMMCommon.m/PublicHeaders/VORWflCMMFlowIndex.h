@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -36,7 +37,7 @@ public:
   VORWflCMMFlowIndex& operator=(const VORWflCMMFlowIndex&) = delete;
 
   // A map from object identities to V in one array (open addressing, linear
-  // probing, at most half full): a look-up touches a slot or two where a
+  // probing, at most three quarters full): a look-up touches a slot or two where a
   // node map touches a bucket, a node and what the node points to.
   template <class V>
   class PointerTable
@@ -151,11 +152,12 @@ private:
     std::uint64_t order = 0;
     VORIWflCMMSequenceFlow* flow = nullptr;  // held by the container's list
   };
-  // The flows of one end in list order; most items have one, kept in place.
+  // The flows of one end in list order; most items have one, kept in place
+  // (the rest apart, so that a slot stays small).
   struct Links
   {
     Link first;
-    std::vector<Link> more;
+    std::unique_ptr<std::vector<Link>> more;
     bool Empty() const { return first.flow == nullptr; }
     void Insert(const Link& link);
     void Erase(const VORIWflCMMSequenceFlow* flow);
@@ -231,7 +233,7 @@ V* VORWflCMMFlowIndex::PointerTable<V>::Find(const void* key)
 template <class V>
 V& VORWflCMMFlowIndex::PointerTable<V>::operator[](const void* key)
 {
-  if ((_used + 1) * 2 > _slots.size()) Grow(_slots.empty() ? 16 : _slots.size() * 2);
+  if ((_used + 1) * 4 > _slots.size() * 3) Grow(_slots.empty() ? 16 : _slots.size() * 2);
   const size_t mask = _slots.size() - 1;
   size_t i = Home(key);
   for (; _slots[i].key; i = (i + 1) & mask)
@@ -278,7 +280,7 @@ template <class V>
 void VORWflCMMFlowIndex::PointerTable<V>::Reserve(size_t count)
 {
   size_t slots = 16;
-  while (slots < count * 2) slots *= 2;
+  while (slots * 3 < count * 4) slots *= 2;
   if (slots > _slots.size()) Grow(slots);
 }
 

@@ -141,7 +141,7 @@ void VORWflCMMFlowIndex::IdTable::Clear()
 void VORWflCMMFlowIndex::IdTable::Reserve(size_t count)
 {
   size_t slots = 16;
-  while (slots < count * 2) slots *= 2;
+  while (slots * 3 < count * 4) slots *= 2;
   if (slots > _slots.size()) Grow(slots);
 }
 
@@ -173,7 +173,7 @@ void VORWflCMMFlowIndex::IdTable::Add(const DUNUnicodeString& id, VORIWflCMMFlow
                                       const DUNUnicodeString* live)
 {
   if (!item) return;
-  if ((_count + 1) * 2 > _slots.size()) Grow(_slots.empty() ? 16 : _slots.size() * 2);
+  if ((_count + 1) * 4 > _slots.size() * 3) Grow(_slots.empty() ? 16 : _slots.size() * 2);
   const std::uint64_t hash = Hash(id.view());
   Slot& slot = _slots[Probe(hash, id.view())];
   if (slot.item) return;  // a first of this id is kept already
@@ -296,34 +296,37 @@ void VORWflCMMFlowIndex::Links::Insert(const struct Link& link)
     first = link;
     return;
   }
+  if (!more) more = std::make_unique<std::vector<struct Link>>();
   if (link.order < first.order)
   {
-    more.insert(more.begin(), first);
+    more->insert(more->begin(), first);
     first = link;
     return;
   }
-  if (more.empty() || more.back().order < link.order)
+  if (more->empty() || more->back().order < link.order)
   {
-    more.push_back(link);
+    more->push_back(link);
     return;
   }
-  auto at = std::lower_bound(more.begin(), more.end(), link.order,
+  auto at = std::lower_bound(more->begin(), more->end(), link.order,
                              [](const struct Link& l, std::uint64_t order) { return l.order < order; });
-  more.insert(at, link);
+  more->insert(at, link);
 }
 
 void VORWflCMMFlowIndex::Links::Erase(const VORIWflCMMSequenceFlow* flow)
 {
-  more.erase(std::remove_if(more.begin(), more.end(), [flow](const struct Link& l) { return l.flow == flow; }),
-             more.end());
+  if (more)
+    more->erase(std::remove_if(more->begin(), more->end(), [flow](const struct Link& l) { return l.flow == flow; }),
+                more->end());
   if (first.flow != flow) return;
-  if (more.empty())
+  if (!more || more->empty())
   {
     first = {};
+    more.reset();
     return;
   }
-  first = more.front();
-  more.erase(more.begin());
+  first = more->front();
+  more->erase(more->begin());
 }
 
 void VORWflCMMFlowIndex::Attach(const FlowEntry& entry)
@@ -413,7 +416,8 @@ bool VORWflCMMFlowIndex::Neighbours(DUNBaseUnknown* item, bool outgoing, DUNList
     out.Append(outgoing ? to : from);
   };
   add(links->first);
-  for (const struct Link& link : links->more) add(link);
+  if (links->more)
+    for (const struct Link& link : *links->more) add(link);
   return true;
 }
 
