@@ -29,6 +29,8 @@
 #include "VORIWflCMMFlowItem.h"
 #include "VORIWflCMMSequenceFlow.h"
 
+class VORWflCMMSequenceFlow;
+
 class VORWflCMMFlowIndex
 {
 public:
@@ -147,10 +149,16 @@ public:
 private:
   // A flow as an end's list holds it: its position in the container's list
   // (order of adding) and the flow.
+  // For flows of this library's class also the other end as it was reported
+  // (answered only while the flow confirms both ends alive and unchanged), so
+  // that an answer queries no interface.
   struct Link
   {
     std::uint64_t order = 0;
     VORIWflCMMSequenceFlow* flow = nullptr;  // held by the container's list
+    const VORWflCMMSequenceFlow* own = nullptr;
+    VORIWflCMMFlowItem* other = nullptr;
+    const DUNBaseUnknown* otherImpl = nullptr;
   };
   // The flows of one end in list order; most items have one, kept in place
   // (the rest apart, so that a slot stays small).
@@ -168,7 +176,11 @@ private:
     const DUNBaseUnknown* from = nullptr;
     const DUNBaseUnknown* to = nullptr;
     VORIWflCMMSequenceFlow* flow = nullptr;  // held by the container's list
+    const VORWflCMMSequenceFlow* own = nullptr;
+    VORIWflCMMFlowItem* fromItem = nullptr;
+    VORIWflCMMFlowItem* toItem = nullptr;
   };
+  void ReadEnds(FlowEntry& entry);
   using Adjacency = PointerTable<Links>;
 
   static bool ReportsIds(const DUNBaseUnknown* object);

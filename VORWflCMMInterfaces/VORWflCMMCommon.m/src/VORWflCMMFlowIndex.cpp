@@ -7,6 +7,7 @@
 
 #include "VORIWflCMMObject.h"
 #include "VORWflCMMFlowItemBase.h"
+#include "VORWflCMMSequenceFlow.h"
 
 namespace
 {
@@ -28,12 +29,6 @@ ReportingClasses& Reporting()
 
 const DUNBaseUnknown* Identity(DUNBaseUnknown* object) { return object ? object->GetImpl(0) : nullptr; }
 
-const DUNBaseUnknown* EndOf(VORIWflCMMSequenceFlow* flow, bool from)
-{
-  VORIWflCMMFlowItem_var end;
-  if (from ? flow->GetFromFlowItem(end) < 0 : flow->GetToFlowItem(end) < 0) return nullptr;
-  return Identity(end.get());
-}
 }  // namespace
 
 namespace
@@ -329,11 +324,21 @@ void VORWflCMMFlowIndex::Links::Erase(const VORIWflCMMSequenceFlow* flow)
   more->erase(more->begin());
 }
 
+void VORWflCMMFlowIndex::ReadEnds(FlowEntry& entry)
+{
+  VORIWflCMMFlowItem_var from, to;
+  if (entry.flow->GetFromFlowItem(from) < 0) from = nullptr;
+  if (entry.flow->GetToFlowItem(to) < 0) to = nullptr;
+  entry.from = Identity(from.get());
+  entry.to = Identity(to.get());
+  entry.fromItem = from.get();
+  entry.toItem = to.get();
+}
+
 void VORWflCMMFlowIndex::Attach(const FlowEntry& entry)
 {
-  const struct Link link{entry.order, entry.flow};
-  if (entry.from) _from[entry.from].Insert(link);
-  if (entry.to) _to[entry.to].Insert(link);
+  if (entry.from) _from[entry.from].Insert({entry.order, entry.flow, entry.own, entry.toItem, entry.to});
+  if (entry.to) _to[entry.to].Insert({entry.order, entry.flow, entry.own, entry.fromItem, entry.from});
 }
 
 void VORWflCMMFlowIndex::Detach(const FlowEntry& entry)
@@ -362,8 +367,8 @@ void VORWflCMMFlowIndex::FlowAdded(VORIWflCMMSequenceFlow* flow)
     _flows[id] = entry;
     return;
   }
-  entry.from = EndOf(flow, true);
-  entry.to = EndOf(flow, false);
+  entry.own = CastOf<VORWflCMMSequenceFlow>(const_cast<DUNBaseUnknown*>(id));
+  ReadEnds(entry);
   _flows[id] = entry;
   Attach(entry);
 }
@@ -395,8 +400,7 @@ void VORWflCMMFlowIndex::Reindex(DUNBaseUnknown* flow)
   FlowEntry* entry = _flows.Find(id);
   if (!entry || !ReportsFlowEnds(id)) return;
   Detach(*entry);
-  entry->from = EndOf(entry->flow, true);
-  entry->to = EndOf(entry->flow, false);
+  ReadEnds(*entry);
   Attach(*entry);
 }
 
@@ -408,7 +412,14 @@ bool VORWflCMMFlowIndex::Neighbours(DUNBaseUnknown* item, bool outgoing, DUNList
   const Links* links = adjacency.Find(self);
   if (!links) return true;
   const auto add = [&](const struct Link& link) {
-    // The ends are read again: one that died reads null.
+    // A library flow whose ends are alive and as kept gives the kept end;
+    // otherwise (an end died, or changed unreported) the ends are read again.
+    if (link.own && link.other &&
+        (outgoing ? link.own->EndsAre(self, link.otherImpl) : link.own->EndsAre(link.otherImpl, self)))
+    {
+      out.Append(VORIWflCMMFlowItem_var(link.other));
+      return;
+    }
     VORIWflCMMFlowItem_var from, to;
     if (link.flow->GetFromFlowItem(from) < 0 || link.flow->GetToFlowItem(to) < 0) return;
     if (!from || !to) return;
