@@ -22,9 +22,11 @@ struct Flow
 {
   DUNListValVORIWflCMMFlowItem children;
   VORWflCMMFlowIndex::PointerTable<int> position;  // 0-based + 1, first occurrence
-  // The outgoing items of child i are targets[first[i] .. first[i + 1]).
+  // The outgoing items of child i are targets[first[i] .. first[i + 1]),
+  // with their child positions (-1: not a child) in targetAt.
   std::vector<int> first;
   std::vector<VORIWflCMMFlowItem_var> targets;
+  std::vector<int> targetAt;
   std::vector<int> incoming;
 
   void Load(VORIWflCMMFlowItemContainer* container)
@@ -43,7 +45,13 @@ struct Flow
     container->GetSequenceFlows(flows);
     // Each flow read once: (source, target) in flow order, then sorted stably
     // by source.
-    std::vector<std::pair<int, VORIWflCMMFlowItem_var>> edges;
+    struct Edge
+    {
+      int source;
+      int target;
+      VORIWflCMMFlowItem_var to;
+    };
+    std::vector<Edge> edges;
     edges.reserve(static_cast<size_t>(flows.Size()));
     for (const VORIWflCMMSequenceFlow_var& flow : flows)
     {
@@ -56,14 +64,20 @@ struct Flow
       if (source < 0) continue;
       const int target = Find(to);
       if (target >= 0) ++incoming[static_cast<size_t>(target)];
-      edges.emplace_back(source, std::move(to));
+      edges.push_back({source, target, std::move(to)});
     }
     first.assign(static_cast<size_t>(n) + 1, 0);
-    for (const auto& edge : edges) ++first[static_cast<size_t>(edge.first) + 1];
+    for (const Edge& edge : edges) ++first[static_cast<size_t>(edge.source) + 1];
     for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
     targets.resize(edges.size());
+    targetAt.resize(edges.size());
     std::vector<int> fill(first.begin(), first.end() - 1);
-    for (auto& edge : edges) targets[static_cast<size_t>(fill[static_cast<size_t>(edge.first)]++)] = std::move(edge.second);
+    for (Edge& edge : edges)
+    {
+      const size_t at = static_cast<size_t>(fill[static_cast<size_t>(edge.source)]++);
+      targets[at] = std::move(edge.to);
+      targetAt[at] = edge.target;
+    }
   }
   size_t Size() const { return incoming.size(); }
   int Find(DUNBaseUnknown* item) const
@@ -161,9 +175,11 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
     std::vector<char> visitedHere(n, 0), queued(n, 0), pending(n, 0);
     std::vector<int> pendingOrder;
     size_t pendingNext = 0;
-    std::deque<VORIWflCMMFlowItem_var> queue;
-    queue.push_back(item);
-    if (const int s = flow.Find(item); s >= 0) queued[static_cast<size_t>(s)] = 1;
+    // Queued items with their child positions, found once.
+    std::deque<std::pair<int, VORIWflCMMFlowItem_var>> queue;
+    const int startAt = flow.Find(item);
+    queue.emplace_back(startAt, item);
+    if (startAt >= 0) queued[static_cast<size_t>(startAt)] = 1;
 
     while (true)
     {
@@ -174,11 +190,11 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
         if (pendingNext == pendingOrder.size()) break;
         const int next = pendingOrder[pendingNext++];
         queued[static_cast<size_t>(next)] = 1;
-        queue.push_back(flow.children[next + 1]);
+        queue.emplace_back(next, flow.children[next + 1]);
       }
-      VORIWflCMMFlowItem_var current = queue.front();
+      const int at = queue.front().first;
+      VORIWflCMMFlowItem_var current = std::move(queue.front().second);
       queue.pop_front();
-      const int at = flow.Find(current);
       if (at >= 0) visitedHere[static_cast<size_t>(at)] = 1;
 
       if (visited) visited->Append(current);
@@ -195,7 +211,7 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
       {
         const VORIWflCMMFlowItem_var& target = flow.targets[static_cast<size_t>(e)];
         VisitEdge(current, target);
-        const int t = flow.Find(target);
+        const int t = flow.targetAt[static_cast<size_t>(e)];
         if (t < 0) continue;
         const size_t ti = static_cast<size_t>(t);
         --flow.incoming[ti];
@@ -203,7 +219,7 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
         if (flow.incoming[ti] <= 0)
         {
           queued[ti] = 1;
-          queue.push_back(target);
+          queue.emplace_back(t, target);
         }
         else if (!pending[ti])
         {
