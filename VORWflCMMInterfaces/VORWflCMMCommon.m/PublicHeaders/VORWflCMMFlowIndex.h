@@ -156,7 +156,6 @@ private:
   {
     std::uint64_t order = 0;
     VORIWflCMMSequenceFlow* flow = nullptr;  // held by the container's list
-    const VORWflCMMSequenceFlow* own = nullptr;
     VORIWflCMMFlowItem* other = nullptr;
     const DUNBaseUnknown* otherImpl = nullptr;
   };
@@ -176,16 +175,15 @@ private:
     const DUNBaseUnknown* from = nullptr;
     const DUNBaseUnknown* to = nullptr;
     VORIWflCMMSequenceFlow* flow = nullptr;  // held by the container's list
-    const VORWflCMMSequenceFlow* own = nullptr;
-    VORIWflCMMFlowItem* fromItem = nullptr;
-    VORIWflCMMFlowItem* toItem = nullptr;
+    bool own = false;  // of the library's class
   };
-  void ReadEnds(FlowEntry& entry);
+  // The ends into the entry; the items, as the flow gives them, for the links.
+  void ReadEnds(FlowEntry& entry, VORIWflCMMFlowItem_var& from, VORIWflCMMFlowItem_var& to);
   using Adjacency = PointerTable<Links>;
 
   static bool ReportsIds(const DUNBaseUnknown* object);
   static bool ReportsFlowEnds(const DUNBaseUnknown* object);
-  void Attach(const FlowEntry& entry);
+  void Attach(const FlowEntry& entry, VORIWflCMMFlowItem* from, VORIWflCMMFlowItem* to);
   void Detach(const FlowEntry& entry);
   void Reindex(DUNBaseUnknown* flow);
   bool Neighbours(DUNBaseUnknown* item, bool outgoing, DUNListValVORIWflCMMFlowItem& out) const;

@@ -324,21 +324,20 @@ void VORWflCMMFlowIndex::Links::Erase(const VORIWflCMMSequenceFlow* flow)
   more->erase(more->begin());
 }
 
-void VORWflCMMFlowIndex::ReadEnds(FlowEntry& entry)
+void VORWflCMMFlowIndex::ReadEnds(FlowEntry& entry, VORIWflCMMFlowItem_var& from, VORIWflCMMFlowItem_var& to)
 {
-  VORIWflCMMFlowItem_var from, to;
   if (entry.flow->GetFromFlowItem(from) < 0) from = nullptr;
   if (entry.flow->GetToFlowItem(to) < 0) to = nullptr;
   entry.from = Identity(from.get());
   entry.to = Identity(to.get());
-  entry.fromItem = from.get();
-  entry.toItem = to.get();
 }
 
-void VORWflCMMFlowIndex::Attach(const FlowEntry& entry)
+void VORWflCMMFlowIndex::Attach(const FlowEntry& entry, VORIWflCMMFlowItem* from, VORIWflCMMFlowItem* to)
 {
-  if (entry.from) _from[entry.from].Insert({entry.order, entry.flow, entry.own, entry.toItem, entry.to});
-  if (entry.to) _to[entry.to].Insert({entry.order, entry.flow, entry.own, entry.fromItem, entry.from});
+  // Only the library's flows have their other end answered from the link.
+  if (!entry.own) from = to = nullptr;
+  if (entry.from) _from[entry.from].Insert({entry.order, entry.flow, to, entry.to});
+  if (entry.to) _to[entry.to].Insert({entry.order, entry.flow, from, entry.from});
 }
 
 void VORWflCMMFlowIndex::Detach(const FlowEntry& entry)
@@ -367,10 +366,11 @@ void VORWflCMMFlowIndex::FlowAdded(VORIWflCMMSequenceFlow* flow)
     _flows[id] = entry;
     return;
   }
-  entry.own = CastOf<VORWflCMMSequenceFlow>(const_cast<DUNBaseUnknown*>(id));
-  ReadEnds(entry);
+  entry.own = CastOf<VORWflCMMSequenceFlow>(const_cast<DUNBaseUnknown*>(id)) != nullptr;
+  VORIWflCMMFlowItem_var from, to;
+  ReadEnds(entry, from, to);
   _flows[id] = entry;
-  Attach(entry);
+  Attach(entry, from, to);
 }
 
 void VORWflCMMFlowIndex::FlowRemoved(DUNBaseUnknown* flow)
@@ -400,8 +400,9 @@ void VORWflCMMFlowIndex::Reindex(DUNBaseUnknown* flow)
   FlowEntry* entry = _flows.Find(id);
   if (!entry || !ReportsFlowEnds(id)) return;
   Detach(*entry);
-  ReadEnds(*entry);
-  Attach(*entry);
+  VORIWflCMMFlowItem_var from, to;
+  ReadEnds(*entry, from, to);
+  Attach(*entry, from, to);
 }
 
 bool VORWflCMMFlowIndex::Neighbours(DUNBaseUnknown* item, bool outgoing, DUNListValVORIWflCMMFlowItem& out) const
@@ -414,8 +415,9 @@ bool VORWflCMMFlowIndex::Neighbours(DUNBaseUnknown* item, bool outgoing, DUNList
   const auto add = [&](const struct Link& link) {
     // A library flow whose ends are alive and as kept gives the kept end;
     // otherwise (an end died, or changed unreported) the ends are read again.
-    if (link.own && link.other &&
-        (outgoing ? link.own->EndsAre(self, link.otherImpl) : link.own->EndsAre(link.otherImpl, self)))
+    const VORWflCMMSequenceFlow* own =
+        link.other ? CastOf<VORWflCMMSequenceFlow>(link.flow->GetImpl(0)) : nullptr;
+    if (own && (outgoing ? own->EndsAre(self, link.otherImpl) : own->EndsAre(link.otherImpl, self)))
     {
       out.Append(VORIWflCMMFlowItem_var(link.other));
       return;
