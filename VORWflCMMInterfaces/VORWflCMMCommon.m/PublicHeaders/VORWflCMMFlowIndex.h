@@ -38,9 +38,10 @@ public:
   VORWflCMMFlowIndex(const VORWflCMMFlowIndex&) = delete;
   VORWflCMMFlowIndex& operator=(const VORWflCMMFlowIndex&) = delete;
 
-  // A map from object identities to V in one array (open addressing, linear
-  // probing, at most three quarters full): a look-up touches a slot or two where a
-  // node map touches a bucket, a node and what the node points to.
+  // A map from object identities (never null) to V in one array (open
+  // addressing, linear probing, at most three quarters full): a look-up
+  // touches a slot or two where a node map touches a bucket, a node and what
+  // the node points to.
   template <class V>
   class PointerTable
   {
