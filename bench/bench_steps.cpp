@@ -177,9 +177,19 @@ void BM_StepsFindChild(benchmark::State& state)
   VORWflCMMFlowIndex* index = VORWflCMMFlowIndex::Of(scene.step);
   DUNListValVORIWflCMMFlowItem children;
   scene.container->GetChildren(children);
+  // The query texts in one block (strings of their own lie scattered among
+  // the items at 100,000, and the benchmark would time its own misses).
+  std::string text;
+  std::vector<size_t> ends;
+  for (const DUNUnicodeString& id : scene.ids) ends.push_back((text += id.str()).size());
   VORIWflCMMFlowItem_var found;
+  DUNUnicodeString query;
   for (auto _ : state)
-    for (const DUNUnicodeString& id : scene.ids) benchmark::DoNotOptimize(index->FindChild(children, id, found));
+    for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
+    {
+      query.Assign(text.data() + from, ends[i] - from);
+      benchmark::DoNotOptimize(index->FindChild(children, query, found));
+    }
   Report(state);
 }
 BENCHMARK(BM_StepsFindChild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DUNCallback.h"
@@ -73,38 +74,52 @@ public:
   long events = 0;
 };
 
-std::vector<DUNUnicodeString> Ids(VORIWflCMMWorkflow* workflow)
+// The ids of the registered items in one block, so that reading the next
+// query text costs the same whatever the model's size: strings of their own
+// would lie scattered over the heap the load left behind, and at 100,000
+// the benchmark would time its own cache misses.
+struct Ids
 {
-  DUNListValVORIWflCMMFlowItem items;
-  workflow->GetFlowItems(items);
-  std::vector<DUNUnicodeString> ids;
-  for (int i = 1; i <= items.Size(); ++i)  // positions are 1-based
+  std::string text;
+  std::vector<std::pair<size_t, size_t>> at;  // offset, bytes
+
+  explicit Ids(VORIWflCMMWorkflow* workflow)
   {
-    DUNUnicodeString id;
-    VORIWflCMMObject_var object(items[i]);
-    if (!object) std::abort();
-    object->GetId(id);
-    ids.push_back(id);
+    DUNListValVORIWflCMMFlowItem items;
+    workflow->GetFlowItems(items);
+    for (int i = 1; i <= items.Size(); ++i)  // positions are 1-based
+    {
+      DUNUnicodeString id;
+      VORIWflCMMObject_var object(items[i]);
+      if (!object) std::abort();
+      object->GetId(id);
+      at.emplace_back(text.size(), id.str().size());
+      text += id.str();
+    }
   }
-  return ids;
-}
+  size_t Size() const { return at.size(); }
+  // Copies id i into `query`, into the buffer it holds already.
+  void Into(size_t i, DUNUnicodeString& query) const { query.Assign(text.data() + at[i].first, at[i].second); }
+};
 
 // 100,000 look-ups, cycling through the ids, whatever the model's size.
 void BM_ScalingFindFlowItem(benchmark::State& state)
 {
   const bool nested = state.range(1) != 0;
   VORIWflCMMWorkflow_var workflow = Load(Model(state.range(0), nested));
-  const std::vector<DUNUnicodeString> ids = Ids(workflow);
-  if (ids.empty()) std::abort();
+  const Ids ids(workflow);
+  if (ids.Size() == 0) std::abort();
   const long calls = 100000;
   double seconds = 0;
+  DUNUnicodeString query;
   for (auto _ : state)
   {
     const Clock::time_point t = Clock::now();
     for (long i = 0; i < calls; ++i)
     {
+      ids.Into(static_cast<size_t>(i) % ids.Size(), query);
       VORIWflCMMFlowItem_var found;
-      workflow->FindFlowItem(ids[static_cast<size_t>(i) % ids.size()], found);
+      workflow->FindFlowItem(query, found);
       benchmark::DoNotOptimize(found.get());
     }
     const double s = Seconds(t);

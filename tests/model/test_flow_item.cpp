@@ -12,6 +12,13 @@
 
 namespace
 {
+enum class Flows
+{
+  Library,    // the library's class: indexed, its ends kept in the index
+  Reporting,  // a double reporting end changes: indexed
+  Scanned     // a double reporting nothing: scanned
+};
+
 // A step, for its container: A -> B, A -> C, B -> D, C -> D and A -> (no target).
 struct Diamond
 {
@@ -23,7 +30,7 @@ struct Diamond
   VORIWflCMMFlowItem_var C = VORTestItem("VORWflCMMRunSubFlowStep", "C");
   VORIWflCMMFlowItem_var D = VORTestItem("VORWflCMMProcessStep", "D");
 
-  explicit Diamond(bool reporting) : scope(reporting)
+  explicit Diamond(Flows flows) : scope(flows != Flows::Scanned, flows == Flows::Library)
   {
     for (VORIWflCMMFlowItem_var* item : {&A, &B, &C, &D}) container->AddChild(*item);
     A->AddSequenceFlow(B);
@@ -46,15 +53,15 @@ struct Diamond
     const HRESULT hr = item->GetIncomingSequenceFlows(list);
     return (hr == S_FALSE ? "none" : VORTestIds(list));
   }
-  VORTestFlowBase* FlowAt(int position) const
+  VORIWflCMMSequenceFlow_var FlowAt(int position) const
   {
     DUNListValVORIWflCMMSequenceFlow flows;
     container->GetSequenceFlows(flows);
-    return static_cast<VORTestFlowBase*>(flows[position]->GetImpl(0));
+    return flows[position];
   }
 };
 
-class Neighbours : public ::testing::TestWithParam<bool>
+class Neighbours : public ::testing::TestWithParam<Flows>
 {
 };
 }  // namespace
@@ -86,12 +93,30 @@ TEST_P(Neighbours, FollowFlowEndsSetDirectly)
   EXPECT_EQ("A C", Diamond::In(d.D));
 }
 
-INSTANTIATE_TEST_SUITE_P(FlowItem, Neighbours, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "IndexedFlows" : "ScannedFlows"; });
+// A flow another container took over keeps its place in the first one's list,
+// but reports its end changes to its new container only: the first answers
+// as its list reads (the kept end no longer holds, so the ends are read).
+TEST_P(Neighbours, FollowAFlowWhoseEndChangedUnreported)
+{
+  Diamond d(GetParam());
+  VORIWflCMMFlowItem_var other = VORTestItem("VORWflCMMProcessStep", "Q");
+  VORIWflCMMSequenceFlow_var moved = d.FlowAt(1);  // A -> B
+  VORIWflCMMFlowItemContainer_var(other)->AddSequenceFlow(moved);
+  VORIWflCMMFlowItem_var target = d.D;
+  moved->SetToFlowItem(target);
+  EXPECT_EQ("D C", Diamond::Out(d.A));
+}
+
+INSTANTIATE_TEST_SUITE_P(FlowItem, Neighbours, ::testing::Values(Flows::Library, Flows::Reporting, Flows::Scanned),
+                         [](const auto& info) {
+                           return info.param == Flows::Library     ? "LibraryFlows"
+                                  : info.param == Flows::Reporting ? "IndexedFlows"
+                                                                   : "ScannedFlows";
+                         });
 
 TEST(FlowItem, AddAndRemoveSequenceFlows)
 {
-  Diamond d(true);
+  Diamond d(Flows::Reporting);
   VORIWflCMMFlowItem_var none;
   int count = 0;
   d.container->GetSequenceFlowCount(count);
@@ -118,7 +143,7 @@ TEST(FlowItem, AddAndRemoveSequenceFlows)
 
 TEST(FlowItem, ChildLookUpsFollowIdChanges)
 {
-  Diamond d(true);
+  Diamond d(Flows::Reporting);
   VORWflCMMFlowIndex* index = VORWflCMMFlowIndex::Of(d.P);
   ASSERT_NE(nullptr, index);
   DUNListValVORIWflCMMFlowItem children;

@@ -252,12 +252,15 @@ inline const bool g_vorTestFlowDoublesRegistered = [] {
 class VORTestFlowScope
 {
 public:
-  explicit VORTestFlowScope(bool reporting = true)
+  // libraryFlows: the library's own sequence flow class, not a double.
+  explicit VORTestFlowScope(bool reporting = true, bool libraryFlows = false)
   {
     VORTestConfigBase<VORIWflCMMPropertySet>::FailReads() = false;
     VORTestConfigBase<VORIWflCMMExtensionConfig>::FailReads() = false;
     DUNFillDictionary::RegisterFunctionCreation("VORWflCMMPropertySet", &DUNCreateInstance<VORTestPropertySet>);
     DUNFillDictionary::RegisterFunctionCreation("VORWflCMMExtensionConfig", &DUNCreateInstance<VORTestStepConfig>);
+    if (libraryFlows)
+      return;
     if (reporting)
       DUNFillDictionary::RegisterFunctionCreation("VORWflCMMSequenceFlow", &DUNCreateInstance<VORTestReportingFlow>);
     else

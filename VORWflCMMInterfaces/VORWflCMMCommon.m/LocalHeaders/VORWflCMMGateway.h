@@ -36,6 +36,8 @@ public:
 
   // ---- VORIWflCMMEditObject ----
   HRESULT GetId(DUNUnicodeString& id);
+  // Every change of it is reported (Initialize, Read).
+  const DUNUnicodeString* IdText() const override { return &_id; }
   HRESULT GetName(DUNUnicodeString& name);
   HRESULT SetName(const DUNUnicodeString& name);
   HRESULT GetDescription(DUNUnicodeString& description);

@@ -45,6 +45,10 @@ public:
   // The condition's parent becomes this flow; a replaced one loses it.
   HRESULT SetExpression(VORIWflCMMExpression_var& expression) override;
 
+  // Whether both ends are alive and are these implementation objects; no
+  // interface is queried (the flow index keeps the ends it was told of).
+  bool EndsAre(const DUNBaseUnknown* from, const DUNBaseUnknown* to) const;
+
   // ---- VORIWflCMMParser (through the adapter) ----
   // Source naming no child (nor the container): 0x80004005, reported. An
   // unknown target stays unset (a warning).
@@ -55,11 +59,12 @@ public:
 
 private:
   HRESULT FindEnd(DUNBaseUnknown* container, const DUNUnicodeString& id, VORIWflCMMFlowItem_var& end) const;
-  void SetEnd(DUNWeakVar<VORIWflCMMFlowItem>& end, VORIWflCMMFlowItem* item);
+  void SetEnd(DUNWeakVar<DUNBaseUnknown>& end, VORIWflCMMFlowItem* item);
 
   VORWflCMMParentLink _parent;
-  DUNWeakVar<VORIWflCMMFlowItem> _from;
-  DUNWeakVar<VORIWflCMMFlowItem> _to;
+  // Held as the base so that checking an end takes it without a query.
+  DUNWeakVar<DUNBaseUnknown> _from;
+  DUNWeakVar<DUNBaseUnknown> _to;
   VORIWflCMMSequenceFlow::ExecutionMode _mode = VORIWflCMMSequenceFlow::ExecutionAlways;
   VORIWflCMMExpression_var _expression;
 };

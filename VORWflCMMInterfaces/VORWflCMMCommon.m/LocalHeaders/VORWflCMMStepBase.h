@@ -42,6 +42,8 @@ public:
   HRESULT SetName(const DUNUnicodeString& name);
   HRESULT GetDescription(DUNUnicodeString& description);
   HRESULT SetDescription(const DUNUnicodeString& description);
+  // Every change of it is reported (Initialize, Read).
+  const DUNUnicodeString* IdText() const override { return &_id; }
 
   // ---- VORIWflCMMEditStep ----
   HRESULT GetStepType(unsigned int& type);

@@ -27,6 +27,7 @@
 #include "VORIWflCMMFactory.h"
 #include "VORIWflCMMFlowItem.h"
 #include "VORIWflCMMPropertySet.h"
+#include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMWorkflowEventMediator.h"
 
@@ -116,8 +117,8 @@ private:
   std::unordered_map<const DUNBaseUnknown*, int> _positions;
   // Items of other libraries held: while any is, FindFlowItem scans.
   int _foreignItems = 0;
-  // Ids of the first `_indexedItems` items: the first position per id.
-  std::unordered_map<std::string, int> _idIndex;
+  // Ids of the first `_indexedItems` items: the first item per id.
+  VORWflCMMFlowIndex::IdTable _idIndex;
   int _indexedItems = 0;
 };
 

@@ -69,6 +69,12 @@ public:
   HRESULT GetAutoMapping(bool& autoMapping) override;
   HRESULT SetAutoMapping(const bool& autoMapping) override;
 
+  // The id itself, for classes whose id changes are always reported (their
+  // containers' and workflow's indexes compare against it instead of a
+  // copy); null for the others.
+  virtual const DUNUnicodeString* IdText() const { return nullptr; }
+  static const DUNUnicodeString* IdTextOf(DUNBaseUnknown* item);
+
 protected:
   VORWflCMMFlowItemBase() = default;
 

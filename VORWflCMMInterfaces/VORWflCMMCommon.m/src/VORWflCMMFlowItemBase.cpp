@@ -207,6 +207,12 @@ HRESULT VORWflCMMFlowItemBase::RemoveSequenceFlow(VORIWflCMMFlowItem_var& target
   });
 }
 
+const DUNUnicodeString* VORWflCMMFlowItemBase::IdTextOf(DUNBaseUnknown* item)
+{
+  const VORWflCMMFlowItemBase* own = VORWflCMMFlowIndex::CastOf<VORWflCMMFlowItemBase>(Identity(item));
+  return own ? own->IdText() : nullptr;
+}
+
 HRESULT VORWflCMMFlowItemBase::GetAutoMapping(bool& autoMapping)
 {
   autoMapping = _autoMapping;

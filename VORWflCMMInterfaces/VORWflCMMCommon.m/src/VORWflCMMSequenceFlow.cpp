@@ -48,7 +48,15 @@ HRESULT VORWflCMMSequenceFlow::GetFromFlowItem(VORIWflCMMFlowItem_var& item)
   return S_OK;
 }
 
-void VORWflCMMSequenceFlow::SetEnd(DUNWeakVar<VORIWflCMMFlowItem>& end, VORIWflCMMFlowItem* item)
+bool VORWflCMMSequenceFlow::EndsAre(const DUNBaseUnknown* from, const DUNBaseUnknown* to) const
+{
+  const DUNBaseUnknown_var f = _from.Get();
+  if (!f || f->GetImpl(0) != from) return false;
+  const DUNBaseUnknown_var t = _to.Get();
+  return t && t->GetImpl(0) == to;
+}
+
+void VORWflCMMSequenceFlow::SetEnd(DUNWeakVar<DUNBaseUnknown>& end, VORIWflCMMFlowItem* item)
 {
   end.Set(item);
   DUNBaseUnknown_var parent = _parent.Get();

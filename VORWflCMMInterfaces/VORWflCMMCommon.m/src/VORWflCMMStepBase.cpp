@@ -316,8 +316,10 @@ HRESULT VORWflCMMStepBase::ReadAttributes(DUNIDOMElement* element, const DUNList
   DUNListValDUNUnicodeString keys, values;
   const HRESULT hr = VORWflCMMXMLUtils::ReadAttributes(element, keys, values, own);
   if (FAILED(hr)) return hr;
-  _keys = keys;
-  _values = values;
+  // The reader reserves room for every attribute; most steps keep none, and
+  // an empty list then holds no block at all.
+  _keys = keys.IsEmpty() ? DUNListValDUNUnicodeString() : keys;
+  _values = values.IsEmpty() ? DUNListValDUNUnicodeString() : values;
   return S_OK;
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "DUNGuard.h"
 #include "VORIWflCMMSequenceFlow.h"
 #include "VORWflCMMCommonUtils.h"
+#include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMNesting.h"
 
 namespace
@@ -14,23 +16,43 @@ namespace
 // One container's children with their outgoing items, read once per walk
 // from the container's flows: the outgoing items of a child are the targets
 // of the flows that leave it, in flow order, flows without target skipped.
+// Kept in a few flat arrays: a walk of a large container touches little
+// besides the items themselves.
 struct Flow
 {
   DUNListValVORIWflCMMFlowItem children;
-  std::unordered_map<const DUNBaseUnknown*, int> position;  // 0-based, first occurrence
-  std::vector<std::vector<VORIWflCMMFlowItem_var>> outgoing;
+  VORWflCMMFlowIndex::PointerTable<int> position;  // 0-based + 1, first occurrence
+  // The outgoing items of child i are targets[first[i] .. first[i + 1]),
+  // with their child positions (-1: not a child) in targetAt.
+  std::vector<int> first;
+  std::vector<VORIWflCMMFlowItem_var> targets;
+  std::vector<int> targetAt;
   std::vector<int> incoming;
 
   void Load(VORIWflCMMFlowItemContainer* container)
   {
     container->GetChildren(children);
     const int n = children.Size();
-    outgoing.assign(static_cast<size_t>(n), {});
     incoming.assign(static_cast<size_t>(n), 0);
+    position.Reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
-      if (children[i]) position.emplace(children[i]->GetImpl(0), i - 1);
+      if (children[i])
+      {
+        int& at = position[children[i]->GetImpl(0)];
+        if (at == 0) at = i;
+      }
     DUNListValVORIWflCMMSequenceFlow flows;
     container->GetSequenceFlows(flows);
+    // Each flow read once: (source, target) in flow order, then sorted stably
+    // by source.
+    struct Edge
+    {
+      int source;
+      int target;
+      VORIWflCMMFlowItem_var to;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<size_t>(flows.Size()));
     for (const VORIWflCMMSequenceFlow_var& flow : flows)
     {
       if (!flow) continue;
@@ -40,15 +62,28 @@ struct Flow
       if (!from || !to) continue;
       const int source = Find(from);
       if (source < 0) continue;
-      outgoing[static_cast<size_t>(source)].push_back(to);
       const int target = Find(to);
       if (target >= 0) ++incoming[static_cast<size_t>(target)];
+      edges.push_back({source, target, std::move(to)});
+    }
+    first.assign(static_cast<size_t>(n) + 1, 0);
+    for (const Edge& edge : edges) ++first[static_cast<size_t>(edge.source) + 1];
+    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    targets.resize(edges.size());
+    targetAt.resize(edges.size());
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (Edge& edge : edges)
+    {
+      const size_t at = static_cast<size_t>(fill[static_cast<size_t>(edge.source)]++);
+      targets[at] = std::move(edge.to);
+      targetAt[at] = edge.target;
     }
   }
+  size_t Size() const { return incoming.size(); }
   int Find(DUNBaseUnknown* item) const
   {
-    const auto found = position.find(item->GetImpl(0));
-    return found == position.end() ? -1 : found->second;
+    const int* at = position.Find(item->GetImpl(0));
+    return at ? *at - 1 : -1;
   }
 };
 
@@ -136,13 +171,15 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
 
     Flow flow;
     flow.Load(container);
-    const size_t n = flow.outgoing.size();
+    const size_t n = flow.Size();
     std::vector<char> visitedHere(n, 0), queued(n, 0), pending(n, 0);
     std::vector<int> pendingOrder;
     size_t pendingNext = 0;
-    std::deque<VORIWflCMMFlowItem_var> queue;
-    queue.push_back(item);
-    if (const int s = flow.Find(item); s >= 0) queued[static_cast<size_t>(s)] = 1;
+    // Queued items with their child positions, found once.
+    std::deque<std::pair<int, VORIWflCMMFlowItem_var>> queue;
+    const int startAt = flow.Find(item);
+    queue.emplace_back(startAt, item);
+    if (startAt >= 0) queued[static_cast<size_t>(startAt)] = 1;
 
     while (true)
     {
@@ -153,11 +190,11 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
         if (pendingNext == pendingOrder.size()) break;
         const int next = pendingOrder[pendingNext++];
         queued[static_cast<size_t>(next)] = 1;
-        queue.push_back(flow.children[next + 1]);
+        queue.emplace_back(next, flow.children[next + 1]);
       }
-      VORIWflCMMFlowItem_var current = queue.front();
+      const int at = queue.front().first;
+      VORIWflCMMFlowItem_var current = std::move(queue.front().second);
       queue.pop_front();
-      const int at = flow.Find(current);
       if (at >= 0) visitedHere[static_cast<size_t>(at)] = 1;
 
       if (visited) visited->Append(current);
@@ -169,10 +206,12 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
 
       // onlyThis stops only at start; a child without position has no flows here.
       if ((onlyThis && SameObject(current, item)) || at < 0) continue;
-      for (const VORIWflCMMFlowItem_var& target : flow.outgoing[static_cast<size_t>(at)])
+      const size_t atIndex = static_cast<size_t>(at);
+      for (int e = flow.first[atIndex]; e < flow.first[atIndex + 1]; ++e)
       {
+        const VORIWflCMMFlowItem_var& target = flow.targets[static_cast<size_t>(e)];
         VisitEdge(current, target);
-        const int t = flow.Find(target);
+        const int t = flow.targetAt[static_cast<size_t>(e)];
         if (t < 0) continue;
         const size_t ti = static_cast<size_t>(t);
         --flow.incoming[ti];
@@ -180,7 +219,7 @@ HRESULT VORWflCMMTraverseBase::TraverseFlow(const DUNBaseUnknown_var& start, DUN
         if (flow.incoming[ti] <= 0)
         {
           queued[ti] = 1;
-          queue.push_back(target);
+          queue.emplace_back(t, target);
         }
         else if (!pending[ti])
         {

@@ -9,6 +9,7 @@
 #include "VORIWflCMMParser.h"
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMEnumConversions.h"
+#include "VORWflCMMFlowItemBase.h"
 #include "VORWflCMMReadReport.h"
 #include "VORWflCMMRegistration.h"
 #include "VORWflCMMWorkflowChangeEvent.h"
@@ -198,7 +199,7 @@ HRESULT VORWflCMMWorkflow::RemoveItem(VORIWflCMMFlowItem* item, int position)
   RenumberFrom(position);
   if (position <= _indexedItems)
   {
-    _idIndex.clear();
+    _idIndex.Clear();
     _indexedItems = 0;
   }
   VORIWflCMMWorkflow_var none;
@@ -255,7 +256,15 @@ void VORWflCMMWorkflow::UnregisterSince(VORIWflCMMWorkflow* workflow, int count)
 
 void VORWflCMMWorkflow::RefreshIdIndex()
 {
-  for (int i = _indexedItems + 1; i <= _items.Size(); ++i) _idIndex.emplace(IdOf(_items[i]).str(), i);
+  if (_indexedItems == 0) _idIndex.Reserve(static_cast<size_t>(_items.Size()));
+  for (int i = _indexedItems + 1; i <= _items.Size(); ++i)
+  {
+    VORIWflCMMFlowItem* item = _items[i].get();
+    if (const DUNUnicodeString* live = VORWflCMMFlowItemBase::IdTextOf(item))
+      _idIndex.Add(*live, item, live);
+    else
+      _idIndex.Add(IdOf(item), item, nullptr);
+  }
   _indexedItems = _items.Size();
 }
 
@@ -265,16 +274,13 @@ HRESULT VORWflCMMWorkflow::FindFlowItem(const DUNUnicodeString& id, VORIWflCMMFl
     if (_foreignItems == 0)
     {
       RefreshIdIndex();
-      const auto found = _idIndex.find(id.str());
-      if (found != _idIndex.end())
-      {
-        const VORIWflCMMFlowItem_var& candidate = _items[found->second];
-        if (IdOf(candidate) == id)
+      // An item lending its id text was compared against it already.
+      if (VORIWflCMMFlowItem* candidate = _idIndex.Find(id))
+        if (VORWflCMMFlowItemBase::IdTextOf(candidate) || IdOf(candidate) == id)
         {
           item = candidate;
           return S_OK;
         }
-      }
     }
     // Not indexed, or an id changed unnoticed: the scan answers, and the
     // index is made afresh when next asked.
@@ -287,7 +293,7 @@ HRESULT VORWflCMMWorkflow::FindFlowItem(const DUNUnicodeString& id, VORIWflCMMFl
       if (candidateId == id)
       {
         item = candidate;
-        _idIndex.clear();
+        _idIndex.Clear();
         _indexedItems = 0;
         return S_OK;
       }
@@ -300,7 +306,7 @@ void VORWflCMMWorkflow::MarkIdChanged(const DUNBaseUnknown* impl)
 {
   const auto found = _positions.find(impl);
   if (found == _positions.end() || found->second > _indexedItems) return;
-  _idIndex.clear();
+  _idIndex.Clear();
   _indexedItems = 0;
 }
 
