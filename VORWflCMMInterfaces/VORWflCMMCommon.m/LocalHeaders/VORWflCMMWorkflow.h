@@ -29,9 +29,10 @@
 #include "VORIWflCMMPropertySet.h"
 #include "VORWflCMMFlowIndex.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 #include "VORWflCMMWorkflowEventMediator.h"
 
-class VORWflCMMWorkflow : public VORIWflCMMEditWorkflow
+class VORWflCMMWorkflow : public VORIWflCMMEditWorkflow, public VORWflCMMOwnerStep
 {
   DUNDeclareClass
 public:
@@ -39,6 +40,10 @@ public:
 
   // ---- VORIWflCMMEditWorkflow ----
   HRESULT GetParentOfWorkflow(DUNBaseUnknown_var& parent) override;
+  // What GetParentOfWorkflow answers, unheld, for the event walk; the process
+  // lock takes its own way from a workflow.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
+  bool LockGoesAbove() const noexcept override { return false; }
   HRESULT SetParentOfWorkflow(DUNBaseUnknown* parent) override;
   // Also serves VORIWflCMMObject::Initialize. No lock check.
   HRESULT Initialize(const DUNUnicodeString& id) override;

@@ -25,8 +25,9 @@
 #include "VORIWflCMMSequenceFlow.h"
 #include "VORIWflCMMWorkflow.h"
 #include "VORWflCMMModelHelpers.h"
+#include "VORWflCMMOwnerStep.h"
 
-class VORWflCMMFlowItemBase : public VORIWflCMMFlowItem
+class VORWflCMMFlowItemBase : public VORIWflCMMFlowItem, public VORWflCMMOwnerStep
 {
 public:
   ~VORWflCMMFlowItemBase() override = default;
@@ -36,6 +37,14 @@ public:
   HRESULT GetParent(DUNBaseUnknown_var& parent) const override;
   HRESULT SetParent(DUNBaseUnknown_var& parent) override;
   HRESULT GetWorkflow(VORIWflCMMWorkflow_var& workflow) const override;
+  // What the event walk asks of a flow item, unheld: the container, else the
+  // workflow. The process lock takes its own way from a flow item.
+  DUNBaseUnknown* PeekObjectAbove() const noexcept override
+  {
+    DUNBaseUnknown* container = _parent.Peek();
+    return container ? container : _workflow.Peek();
+  }
+  bool LockGoesAbove() const noexcept override { return false; }
   // An empty id: E_FAIL. Otherwise the object's own VORIWflCMMObject::Initialize;
   // a call coming back here from it answers E_NOTIMPL instead of recursing.
   HRESULT Initialize(const DUNUnicodeString& id) override;
