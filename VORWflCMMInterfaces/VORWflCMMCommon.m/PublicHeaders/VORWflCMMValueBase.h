@@ -67,6 +67,13 @@ public:
   void LinkParent(DUNBaseUnknown* parent) { _parent.Set(parent); }
   // Whether the value is unowned or owned by `holder` (by identity).
   bool IsUnownedOr(DUNBaseUnknown* holder) const { return !_parent.Get() || _parent.Is(holder); }
+  // The index as stored, without trace or copy.
+  const DUNUnicodeString& IndexText() const { return _rare.Get().index; }
+
+  // The library value an implementation (GetImpl(0)) is, or null. Holders
+  // ask this once per element, so the answer for the last class seen is
+  // kept instead of a cast each time.
+  static VORWflCMMValueBase* Of(DUNBaseUnknown* impl);
 
 protected:
   VORWflCMMValueBase() = default;

@@ -37,7 +37,7 @@ void Link(const DUNVar<I>& member, DUNBaseUnknown* parent)
 // array's process, so the array's lock check answered for it.
 VORWflCMMValueBase* Covered(const VORIWflCMMValue_var& value, DUNBaseUnknown* array)
 {
-  auto* own = dynamic_cast<VORWflCMMValueBase*>(value->GetImpl(0));
+  auto* own = VORWflCMMValueBase::Of(value->GetImpl(0));
   if (own && own->IsUnownedOr(array)) return own;
   return nullptr;
 }
@@ -70,7 +70,7 @@ HRESULT WithContainer(DUNBaseUnknown* array, Call&& call)
 
 bool VORWflCMMArrayVariable::OwnValue::operator()(const VORIWflCMMValue_var& value) const
 {
-  return dynamic_cast<VORWflCMMValueBase*>(value->GetImpl(0)) != nullptr;
+  return VORWflCMMValueBase::Of(value->GetImpl(0)) != nullptr;
 }
 
 bool VORWflCMMArrayVariable::OwnExpression::operator()(const VORIWflCMMExpression_var& expression) const

@@ -7,6 +7,8 @@
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
+#include <cstddef>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -17,6 +19,29 @@ using States = VORWflCMMEditStates<State>;
 }  // namespace
 
 VORWflCMMValueBase::~VORWflCMMValueBase() = default;
+
+VORWflCMMValueBase* VORWflCMMValueBase::Of(DUNBaseUnknown* impl)
+{
+  if (!impl) return nullptr;
+  // Objects of one most-derived class share the cast's answer and offset.
+  struct Seen
+  {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool own = false;
+  };
+  thread_local Seen seen;
+  const std::type_info& type = typeid(*impl);
+  if (seen.type != &type)
+  {
+    auto* own = dynamic_cast<VORWflCMMValueBase*>(impl);
+    seen.own = own != nullptr;
+    seen.offset = own ? reinterpret_cast<char*>(own) - reinterpret_cast<char*>(impl) : 0;
+    seen.type = &type;
+    return own;
+  }
+  return seen.own ? reinterpret_cast<VORWflCMMValueBase*>(reinterpret_cast<char*>(impl) + seen.offset) : nullptr;
+}
 
 HRESULT VORWflCMMValueBase::GetParent(DUNBaseUnknown_var& parent)
 {

@@ -444,7 +444,7 @@ HRESULT VORWflCMMVariableContents::ReadArrayValues(VORIWflCMMFactory* factory,
     {
       // The library's values are read directly; a fresh value is unowned,
       // so the array's lock check covers linking it.
-      if (auto* own = dynamic_cast<VORWflCMMValueBase*>(made->GetImpl(0)))
+      if (auto* own = VORWflCMMValueBase::Of(made->GetImpl(0)))
       {
         own->LinkParent(array);
         hr = own->Read(factory, element);
@@ -478,7 +478,7 @@ void VORWflCMMVariableContents::DetachValues(const DUNListValVORIWflCMMValue& va
   for (const VORIWflCMMValue_var& value : values)
   {
     if (!value) continue;
-    auto* own = dynamic_cast<VORWflCMMValueBase*>(value->GetImpl(0));
+    auto* own = VORWflCMMValueBase::Of(value->GetImpl(0));
     if (own && own->IsUnownedOr(array))
       own->LinkParent(nullptr);
     else
@@ -496,8 +496,17 @@ bool VORWflCMMVariableContents::AdjustDimensions(const DUNUnicodeString& declare
   DUNUnicodeString index;
   for (const VORIWflCMMValue_var& value : values)
   {
-    index = DUNUnicodeString();
-    if (!value || FAILED(value->GetIndex(index)) || FAILED(VORWflCMMSlice::Parse(index, parts))) continue;
+    if (!value) continue;
+    // A library value's text is read in place.
+    const DUNUnicodeString* text = &index;
+    if (const VORWflCMMValueBase* own = VORWflCMMValueBase::Of(value->GetImpl(0)))
+      text = &own->IndexText();
+    else
+    {
+      index = DUNUnicodeString();
+      if (FAILED(value->GetIndex(index))) continue;
+    }
+    if (FAILED(VORWflCMMSlice::Parse(*text, parts))) continue;
     // A part of 2147483647 has no size to grow to.
     bool counted = true;
     for (const int part : parts) counted = counted && part < 2147483647;
@@ -714,7 +723,7 @@ HRESULT VORWflCMMVariableContents::WriteArrayValues(DUNIDOMDocument* document, D
     if (FAILED(hr)) return hr;
     if (!child) return E_FAIL;
     // The library's values are written directly, without their adapter.
-    if (auto* own = dynamic_cast<VORWflCMMValueBase*>(value->GetImpl(0)))
+    if (auto* own = VORWflCMMValueBase::Of(value->GetImpl(0)))
     {
       hr = own->Write(document, child);
     }
