@@ -66,7 +66,13 @@ public:
   // answered for this value (it was unowned or the holder's).
   void LinkParent(DUNBaseUnknown* parent) { _parent.Set(parent); }
   // Whether the value is unowned or owned by `holder` (by identity).
-  bool IsUnownedOr(DUNBaseUnknown* holder) const { return !_parent.Get() || _parent.Is(holder); }
+  bool IsUnownedOr(DUNBaseUnknown* holder) const { return !_parent.Peek() || IsParent(holder); }
+  // Whether `holder` is the owner (by identity); unheld, as PeekObjectAbove.
+  bool IsParent(DUNBaseUnknown* holder) const
+  {
+    DUNBaseUnknown* const parent = _parent.Peek();
+    return parent && holder && parent->GetImpl(0) == holder->GetImpl(0);
+  }
   // The index as stored, without trace or copy.
   const DUNUnicodeString& IndexText() const { return _rare.Get().index; }
 

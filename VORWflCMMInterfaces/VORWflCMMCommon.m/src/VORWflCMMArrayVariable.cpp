@@ -45,7 +45,10 @@ VORWflCMMValueBase* Covered(const VORIWflCMMValue_var& value, DUNBaseUnknown* ar
 void LinkValue(const VORIWflCMMValue_var& value, DUNBaseUnknown* array, DUNBaseUnknown* parent)
 {
   if (VORWflCMMValueBase* own = Covered(value, array))
-    own->LinkParent(parent);
+  {
+    // Values read for the array are linked to it already.
+    if (!own->IsParent(parent)) own->LinkParent(parent);
+  }
   else
     Link(value, parent);
 }
