@@ -39,6 +39,7 @@
 #include "VORWflCMMExtensionConfigChangeEvent.h"
 #include "VORWflCMMModelHelpers.h"
 #include "VORWflCMMOwnerStep.h"
+#include "VORWflCMMRareMembers.h"
 
 class VORWflCMMEvent;
 
@@ -109,10 +110,25 @@ public:
 private:
   using State = VORWflCMMExtensionConfigChangeEvent::State;
 
-  template <class Item>
-  HRESULT ReplaceList(const char* qualifiedName, int kind, DUNListVal<DUNVar<Item>>& field,
+  // Most configurations of a model have only a name, a written version and
+  // properties; the rest waits in a block made on first use.
+  struct Rare
+  {
+    DUNUnicodeString loadVersion;
+    DUNListValVORIWflCMMParameter parameters;
+    DUNListValVORIWflCMMExtensionConfig childConfigurations;
+    DUNBaseUnknown_var handler;
+    DUNBaseUnknown_var referenceModel;
+    DUNWeakVar<DUNBaseUnknown> subscribedProcess;
+  };
+
+  // `current` answers the list held, `store` replaces it.
+  template <class Item, class Current, class Store>
+  HRESULT ReplaceList(const char* qualifiedName, int kind, Current current, Store store,
                       DUNListVal<DUNVar<Item>> State::*member, const DUNListVal<DUNVar<Item>>& list);
-  HRESULT SetNoEventField(const char* qualifiedName, DUNUnicodeString& field, const DUNUnicodeString& value);
+  // Lock check, then `store`; no event.
+  template <class Store>
+  HRESULT SetNoEventField(const char* qualifiedName, Store store);
   // Whether the list holds this configuration or an object above it.
   bool HoldsSelfOrAbove(const DUNListValVORIWflCMMExtensionConfig& configurations);
 
@@ -128,15 +144,10 @@ private:
   HRESULT WriteContent(DUNIDOMDocument* document, DUNIDOMElement_var& element);
 
   VORWflCMMParentLink _parent;
-  DUNWeakVar<DUNBaseUnknown> _subscribedProcess;
   DUNUnicodeString _extensionName;
   DUNUnicodeString _writtenVersion;
-  DUNUnicodeString _loadVersion;
   DUNListValVORIWflCMMProperty _properties;
-  DUNListValVORIWflCMMParameter _parameters;
-  DUNListValVORIWflCMMExtensionConfig _childConfigurations;
-  DUNBaseUnknown_var _handler;
-  DUNBaseUnknown_var _referenceModel;
+  VORWflCMMRareMembers<Rare> _rare;
 };
 
 #endif

@@ -80,8 +80,9 @@ private:
     DUNUnicodeString description;
   };
   VORWflCMMRareMembers<Rare> _rare;
-  VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeLocal;
   VORWflCMMVariableHolder _held;
+  // Mode and flags side by side: one word, no padding between them.
+  VORIWflCMMParameter::Mode _mode = VORIWflCMMParameter::ModeLocal;
   boolean _required = 0;
   boolean _readOnly = 0;
   boolean _visible = 1;

@@ -187,15 +187,15 @@ HRESULT VORWflCMMExtensionConfig::SetParent(DUNBaseUnknown_var& parent)
     const HRESULT allowed = VORWflCMMCommonUtils::CheckProcessLock(this);
     if (FAILED(allowed)) return allowed;
     _parent.Set(parent.get());
-    return _handler ? Subscribe() : allowed;
+    return _rare.Get().handler ? Subscribe() : allowed;
   });
 }
 
 HRESULT VORWflCMMExtensionConfig::SetHandler(DUNBaseUnknown* handler)
 {
   return VORWflCMMOperation("VORWflCMMExtensionConfig::SetHandler", [&]() -> HRESULT {
-    const bool replacing = _handler && handler;
-    _handler = handler;
+    const bool replacing = _rare.Get().handler && handler;
+    if (handler || _rare.Get().handler) _rare.Edit().handler = handler;
     if (replacing) return S_OK;
     if (!handler)
     {
@@ -210,15 +210,19 @@ HRESULT VORWflCMMExtensionConfig::SetHandler(DUNBaseUnknown* handler)
 HRESULT VORWflCMMExtensionConfig::GetHandler(DUNBaseUnknown_var& handler)
 {
   return VORWflCMMOperation("VORWflCMMExtensionConfig::GetHandler", [&]() -> HRESULT {
-    handler = _handler;
+    handler = _rare.Get().handler;
     return S_OK;
   });
 }
 
 void VORWflCMMExtensionConfig::DropSubscription()
 {
-  if (DUNBaseUnknown_var process = _subscribedProcess.Get()) RemoveSubscriberCallbacks(process, this);
-  _subscribedProcess = nullptr;
+  // A process still alive means the block is there.
+  if (DUNBaseUnknown_var process = _rare.Get().subscribedProcess.Get())
+  {
+    RemoveSubscriberCallbacks(process, this);
+    _rare.Edit().subscribedProcess = nullptr;
+  }
 }
 
 HRESULT VORWflCMMExtensionConfig::Subscribe()
@@ -238,25 +242,25 @@ HRESULT VORWflCMMExtensionConfig::Subscribe()
   if (FAILED(hr)) return hr;
   AddCallback(process.get(), this, VORWflCMMVariableFormulationChangeEvent::ClassName(),
               &VORWflCMMExtensionConfig::OnProcessEvent, nullptr);
-  _subscribedProcess = process.get();
+  _rare.Edit().subscribedProcess = process.get();
   return S_OK;
 }
 
 void VORWflCMMExtensionConfig::OnProcessEvent(DUNBaseUnknown*, VORWflCMMEvent* event, void*)
 {
   // Held for the call: the handler may replace itself.
-  const VORIWflCMMExtensionHandler_var handler = _handler;
+  const VORIWflCMMExtensionHandler_var handler = _rare.Get().handler;
   if (handler && event) handler->Notify(event);
 }
 
 // ---- names and versions -------------------------------------------------------------
 
-HRESULT VORWflCMMExtensionConfig::SetNoEventField(const char* qualifiedName, DUNUnicodeString& field,
-                                                  const DUNUnicodeString& value)
+template <class Store>
+HRESULT VORWflCMMExtensionConfig::SetNoEventField(const char* qualifiedName, Store store)
 {
   return VORWflCMMEdit<Event>(qualifiedName, this, 0, VORWflCMMLock::Check,
                               [&](VORWflCMMEditStates<State>& states) -> HRESULT {
-                                field = value;
+                                store();
                                 states.Silence();
                                 return S_OK;
                               });
@@ -270,7 +274,7 @@ HRESULT VORWflCMMExtensionConfig::GetExtensionName(DUNUnicodeString& name)
 
 HRESULT VORWflCMMExtensionConfig::SetExtensionName(const DUNUnicodeString& name)
 {
-  return SetNoEventField("VORWflCMMExtensionConfig::SetExtensionName", _extensionName, name);
+  return SetNoEventField("VORWflCMMExtensionConfig::SetExtensionName", [&] { _extensionName = name; });
 }
 
 HRESULT VORWflCMMExtensionConfig::GetExtensionWrittenVersion(DUNUnicodeString& version)
@@ -281,32 +285,34 @@ HRESULT VORWflCMMExtensionConfig::GetExtensionWrittenVersion(DUNUnicodeString& v
 
 HRESULT VORWflCMMExtensionConfig::SetExtensionWrittenVersion(const DUNUnicodeString& version)
 {
-  return SetNoEventField("VORWflCMMExtensionConfig::SetExtensionWrittenVersion", _writtenVersion, version);
+  return SetNoEventField("VORWflCMMExtensionConfig::SetExtensionWrittenVersion",
+                         [&] { _writtenVersion = version; });
 }
 
 HRESULT VORWflCMMExtensionConfig::GetExtensionLoadVersion(DUNUnicodeString& version)
 {
   return VORWflCMMOperation("VORWflCMMExtensionConfig::GetExtensionLoadVersion",
-                            [&] { return VORWflCMMCopyOut(version, _loadVersion); });
+                            [&] { return VORWflCMMCopyOut(version, _rare.Get().loadVersion); });
 }
 
 HRESULT VORWflCMMExtensionConfig::SetExtensionLoadVersion(const DUNUnicodeString& version)
 {
-  return SetNoEventField("VORWflCMMExtensionConfig::SetExtensionLoadVersion", _loadVersion, version);
+  return SetNoEventField("VORWflCMMExtensionConfig::SetExtensionLoadVersion",
+                         [&] { _rare.Put(&Rare::loadVersion, version); });
 }
 
 HRESULT VORWflCMMExtensionConfig::SetReferenceModel(DUNBaseUnknown* model)
 {
   return VORWflCMMOperation("VORWflCMMExtensionConfig::SetReferenceModel", [&]() -> HRESULT {
-    _referenceModel = model;
+    if (model || _rare.Get().referenceModel) _rare.Edit().referenceModel = model;
     return S_OK;
   });
 }
 
 // ---- lists -----------------------------------------------------------------------------
 
-template <class Item>
-HRESULT VORWflCMMExtensionConfig::ReplaceList(const char* qualifiedName, int kind, DUNListVal<DUNVar<Item>>& field,
+template <class Item, class Current, class Store>
+HRESULT VORWflCMMExtensionConfig::ReplaceList(const char* qualifiedName, int kind, Current current, Store store,
                                               DUNListVal<DUNVar<Item>> State::*member,
                                               const DUNListVal<DUNVar<Item>>& list)
 {
@@ -320,12 +326,14 @@ HRESULT VORWflCMMExtensionConfig::ReplaceList(const char* qualifiedName, int kin
         return VORWflCMMGoOn;
       },
       [&](VORWflCMMEditStates<State>& states) -> HRESULT {
-        states.Record(member, field, list);
+        // A shared copy: the items detached are those held before.
+        const DUNListVal<DUNVar<Item>> old = current();
+        states.Record(member, old, list);
         DUNBaseUnknown_var none;
-        for (const DUNVar<Item>& item : field) item->SetParent(none);
-        field = list;
+        for (const DUNVar<Item>& item : old) item->SetParent(none);
+        store(list);
         DUNBaseUnknown_var self = static_cast<DUNBaseUnknown*>(this);
-        for (const DUNVar<Item>& item : field) item->SetParent(self);
+        for (const DUNVar<Item>& item : current()) item->SetParent(self);
         return S_OK;
       });
 }
@@ -349,8 +357,10 @@ HRESULT VORWflCMMExtensionConfig::GetProperties(DUNListValVORIWflCMMProperty& pr
 
 HRESULT VORWflCMMExtensionConfig::SetProperties(const DUNListValVORIWflCMMProperty& properties)
 {
-  return ReplaceList("VORWflCMMExtensionConfig::SetProperties", Event::KindProperties, _properties,
-                     &State::properties, properties);
+  return ReplaceList(
+      "VORWflCMMExtensionConfig::SetProperties", Event::KindProperties,
+      [&]() -> const DUNListValVORIWflCMMProperty& { return _properties; },
+      [&](const DUNListValVORIWflCMMProperty& list) { _properties = list; }, &State::properties, properties);
 }
 
 HRESULT VORWflCMMExtensionConfig::GetProperty(const DUNUnicodeString& name, VORIWflCMMProperty_var& property)
@@ -374,25 +384,35 @@ HRESULT VORWflCMMExtensionConfig::GetProperty(const DUNUnicodeString& name, VORI
 HRESULT VORWflCMMExtensionConfig::GetParameters(DUNListValVORIWflCMMParameter& parameters)
 {
   return VORWflCMMOperation("VORWflCMMExtensionConfig::GetParameters",
-                            [&] { return VORWflCMMCopyOut(parameters, _parameters); });
+                            [&] { return VORWflCMMCopyOut(parameters, _rare.Get().parameters); });
 }
 
 HRESULT VORWflCMMExtensionConfig::SetParameters(const DUNListValVORIWflCMMParameter& parameters)
 {
-  return ReplaceList("VORWflCMMExtensionConfig::SetParameters", Event::KindParameters, _parameters,
-                     &State::parameters, parameters);
+  return ReplaceList(
+      "VORWflCMMExtensionConfig::SetParameters", Event::KindParameters,
+      [&]() -> const DUNListValVORIWflCMMParameter& { return _rare.Get().parameters; },
+      [&](const DUNListValVORIWflCMMParameter& list) {
+        if (!list.IsEmpty() || !_rare.Get().parameters.IsEmpty()) _rare.Edit().parameters = list;
+      },
+      &State::parameters, parameters);
 }
 
 HRESULT VORWflCMMExtensionConfig::GetChildConfigurations(DUNListValVORIWflCMMExtensionConfig& configurations)
 {
   return VORWflCMMOperation("VORWflCMMExtensionConfig::GetChildConfigurations",
-                            [&] { return VORWflCMMCopyOut(configurations, _childConfigurations); });
+                            [&] { return VORWflCMMCopyOut(configurations, _rare.Get().childConfigurations); });
 }
 
 HRESULT VORWflCMMExtensionConfig::SetChildConfigurations(const DUNListValVORIWflCMMExtensionConfig& configurations)
 {
-  return ReplaceList("VORWflCMMExtensionConfig::SetChildConfigurations", Event::KindChildConfigurations,
-                     _childConfigurations, &State::childConfigurations, configurations);
+  return ReplaceList(
+      "VORWflCMMExtensionConfig::SetChildConfigurations", Event::KindChildConfigurations,
+      [&]() -> const DUNListValVORIWflCMMExtensionConfig& { return _rare.Get().childConfigurations; },
+      [&](const DUNListValVORIWflCMMExtensionConfig& list) {
+        if (!list.IsEmpty() || !_rare.Get().childConfigurations.IsEmpty()) _rare.Edit().childConfigurations = list;
+      },
+      &State::childConfigurations, configurations);
 }
 
 // ---- plug-in name -------------------------------------------------------------------------
@@ -503,13 +523,13 @@ HRESULT VORWflCMMExtensionConfig::Read(VORIWflCMMFactory* factory, DUNIDOMElemen
     // A failing read leaves name and versions as they were.
     DUNUnicodeString name = _extensionName;
     DUNUnicodeString written = _writtenVersion;
-    DUNUnicodeString load = _loadVersion;
+    DUNUnicodeString load = _rare.Get().loadVersion;
     const HRESULT hr = ReadContent(factory, element);
     if (FAILED(hr))
     {
       _extensionName = std::move(name);
       _writtenVersion = std::move(written);
-      _loadVersion = std::move(load);
+      _rare.Put(&Rare::loadVersion, std::move(load));
       return hr;
     }
     return S_OK;
@@ -529,7 +549,7 @@ HRESULT VORWflCMMExtensionConfig::ReadContent(VORIWflCMMFactory* factory, DUNIDO
   }
   _extensionName = std::move(name);
   _writtenVersion = std::move(written);
-  _loadVersion = DUNUnicodeString();
+  _rare.Put(&Rare::loadVersion, DUNUnicodeString());
 
   const ContentChildren children = FindContentChildren(element);
   if (const DUNIDOMElement_var& container = children.properties)
@@ -562,7 +582,7 @@ HRESULT VORWflCMMExtensionConfig::ReadContent(VORIWflCMMFactory* factory, DUNIDO
     if (!parser) return E_FAIL;
     hr = parser->Read(factory, reference);
     if (FAILED(hr)) return hr;
-    _referenceModel = model;
+    _rare.Edit().referenceModel = model;
   }
   if (const DUNIDOMElement_var& container = children.childConfigs)
   {
@@ -590,7 +610,7 @@ HRESULT VORWflCMMExtensionConfig::WriteContent(DUNIDOMDocument* document, DUNIDO
   const std::pair<const DUNUnicodeString*, const DUNUnicodeString*> attributes[] = {
       {&VORWflCMMXMLDefs::ATTRNAME_EXTENSIONNAME, &_extensionName},
       {&VORWflCMMXMLDefs::ATTRNAME_EXTENSIONWRITTENVERSION, &_writtenVersion},
-      {&VORWflCMMXMLDefs::ATTRNAME_EXTENSIONLOADVERSION, &_loadVersion},
+      {&VORWflCMMXMLDefs::ATTRNAME_EXTENSIONLOADVERSION, &_rare.Get().loadVersion},
   };
   HRESULT hr = S_OK;
   for (const auto& [attribute, value] : attributes)
@@ -602,12 +622,12 @@ HRESULT VORWflCMMExtensionConfig::WriteContent(DUNIDOMDocument* document, DUNIDO
                   _properties);
   if (FAILED(hr)) return hr;
   hr = WriteItems(document, element, VORWflCMMXMLDefs::ELEMNAME_PARAMETERS, VORWflCMMXMLDefs::ELEMNAME_PARAMETER,
-                  _parameters);
+                  _rare.Get().parameters);
   if (FAILED(hr)) return hr;
   HRESULT result = S_OK;
-  if (_referenceModel)
+  if (const DUNBaseUnknown_var& model = _rare.Get().referenceModel)
   {
-    if (const VORIWflCMMParser_var parser = _referenceModel)
+    if (const VORIWflCMMParser_var parser = model)
     {
       hr = parser->Write(document, element);
       if (FAILED(hr)) return hr;
@@ -618,6 +638,6 @@ HRESULT VORWflCMMExtensionConfig::WriteContent(DUNIDOMDocument* document, DUNIDO
     }
   }
   hr = WriteItems(document, element, VORWflCMMXMLDefs::ELEMNAME_CHILDCONFIGS, VORWflCMMXMLDefs::ELEMNAME_CHILDCONFIG,
-                  _childConfigurations);
+                  _rare.Get().childConfigurations);
   return FAILED(hr) ? hr : result;
 }
