@@ -44,6 +44,9 @@ public:
   // lock takes its own way from a workflow.
   DUNBaseUnknown* PeekObjectAbove() const noexcept override { return _parent.Peek(); }
   bool LockGoesAbove() const noexcept override { return false; }
+  // The lock passes a workflow by its parent and domain, unasked.
+  LockKind LockStepKind() const noexcept override { return LockKind::Workflow; }
+  VORIWflCMMWorkflow::Domain PeekDomain() const noexcept { return _domain; }
   HRESULT SetParentOfWorkflow(DUNBaseUnknown* parent) override;
   // Also serves VORIWflCMMObject::Initialize. No lock check.
   HRESULT Initialize(const DUNUnicodeString& id) override;

@@ -56,6 +56,10 @@ class VORWflCMMActivityBase : public VORWflCMMFlowItemBase, public VORWflCMMFlow
 public:
   ~VORWflCMMActivityBase() override;
 
+  // An activity serves VORIWflCMMActivity through its extension, so the lock
+  // asks the catalogue what it is (its workflow it still reads unasked).
+  LockKind LockStepKind() const noexcept override { return LockKind::Ask; }
+
   // ---- parameters ----
   int GetNumberOfParameters() const override;
   HRESULT GetParameters(DUNListValVORIWflCMMParameter& parameters) const override;

@@ -18,7 +18,10 @@
 // Neighbour queries skip flows missing the other end and, for containers of
 // this library, answer from the container's index.
 
+#include <cstring>
+
 #include "DUNInterface.h"
+#include "DUNMetaClass.h"
 #include "DUNUnicodeString.h"
 #include "VORIWflCMMFlowItem.h"
 #include "VORIWflCMMFlowItemContainer.h"
@@ -45,6 +48,19 @@ public:
     return container ? container : _workflow.Peek();
   }
   bool LockGoesAbove() const noexcept override { return false; }
+  // The library's own steps and gateways serve no process, workflow or
+  // activity: the lock passes them by their workflow. Other classes are asked.
+  LockKind LockStepKind() const noexcept override
+  {
+    const DUNMetaClass* meta = GetMetaObject();
+    return meta && std::strcmp(meta->GetFrameworkName(), "VORWflCMMInterfaces") == 0 ? LockKind::FlowItem
+                                                                                      : LockKind::Ask;
+  }
+  bool PeekWorkflow(DUNBaseUnknown*& workflow) const noexcept override
+  {
+    workflow = _workflow.Peek();
+    return true;
+  }
   // An empty id: E_FAIL. Otherwise the object's own VORIWflCMMObject::Initialize;
   // a call coming back here from it answers E_NOTIMPL instead of recursing.
   HRESULT Initialize(const DUNUnicodeString& id) override;

@@ -40,6 +40,7 @@
 #include "VORWflCMMVariableChangeEvent.h"
 #include "VORWflCMMWorkflowChangeEvent.h"
 #include "VORWflCMMOwnerStep.h"
+#include "VORWflCMMWorkflow.h"
 
 #include <atomic>
 #include <cmath>
@@ -220,36 +221,77 @@ HRESULT OwnerStep(int index, void* face, VORIWflCMMActivity_var& activity, DUNBa
   return (hr < 0 || !parent) ? E_FAIL : S_FALSE;
 }
 
-// The owned kinds whose class steps up by itself (VORWflCMMOwnerStep): their
-// owner, read without queries, or null when the object has no such step.
-const VORWflCMMOwnerStep* LockStepOf(DUNBaseUnknown* identity)
+using LockKind = VORWflCMMOwnerStep::LockKind;
+
+// The parent of a workflow held by a flow item (unheld, possibly null): read
+// directly from a workflow of this library, else asked as GetWorkflow and
+// GetParentOfWorkflow would.
+DUNBaseUnknown_var ParentOfHeldWorkflow(DUNBaseUnknown* workflow)
 {
-  const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(identity);
-  return step && step->LockGoesAbove() ? step : nullptr;
+  if (!workflow) return nullptr;
+  LockKind kind = LockKind::Ask;
+  const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(workflow, kind);
+  if (kind == LockKind::Workflow) return DUNBaseUnknown_var(step->PeekObjectAbove());
+  VORIWflCMMWorkflow_var asked = DUNBaseUnknown_var(workflow);
+  return ParentOfWorkflow(asked);
 }
+
+// The activity owning a workflow, `parent` being its parent.
+HRESULT ActivityAsParent(const DUNBaseUnknown_var& parent, VORIWflCMMActivity_var& activity)
+{
+  if (parent) activity = parent;
+  return activity ? S_OK : E_FAIL;
+}
+
+// An object whose identity and step a caller has looked up already.
+struct KnownStep
+{
+  DUNBaseUnknown* identity = nullptr;
+  const VORWflCMMOwnerStep* step = nullptr;
+  LockKind kind = LockKind::Ask;
+};
 
 // The walk from `object`; when `index` is not kFaceEnd, the object has
 // answered entry `index` of the walk with `face` already.
 HRESULT ActivityWalk(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity, int index = kFaceEnd,
-                     void* face = nullptr)
+                     void* face = nullptr, KnownStep known = {})
 {
   // Owner chains are followed to their top; only an object met before ends
   // the walk early. Steps read by the classes themselves run no other code,
-  // so the objects they pass need not be held.
+  // so the objects they pass need not be held, and what they pass is an
+  // identity already.
   DUNIdentitySet passed;
   DUNBaseUnknown* current = object;
+  bool isIdentity = false;
   DUNBaseUnknown_var held;
   while (current)
   {
-    DUNBaseUnknown* identity = current->GetImpl(0);
+    DUNBaseUnknown* identity = known.identity ? known.identity : isIdentity ? current : current->GetImpl(0);
     if (!passed.Insert(identity)) break;
     if (index == kFaceEnd)
     {
-      if (const VORWflCMMOwnerStep* step = LockStepOf(identity))
+      LockKind kind = known.kind;
+      const VORWflCMMOwnerStep* step = known.identity ? known.step : VORWflCMMOwnerStep::Of(identity, kind);
+      known = {};
+      switch (kind)
       {
-        current = step->PeekObjectAbove();
-        if (!current) return E_FAIL;
-        continue;
+        case LockKind::Owned:
+          current = step->PeekObjectAbove();
+          if (!current) return E_FAIL;
+          isIdentity = true;
+          continue;
+        case LockKind::FlowItem:
+        {
+          // Any flow item, a step or a gateway, belongs to the activity that
+          // owns its workflow.
+          DUNBaseUnknown* workflow = nullptr;
+          step->PeekWorkflow(workflow);
+          return ActivityAsParent(ParentOfHeldWorkflow(workflow), activity);
+        }
+        case LockKind::Workflow:
+          return ActivityAsParent(DUNBaseUnknown_var(step->PeekObjectAbove()), activity);
+        case LockKind::Ask:
+          break;
       }
       // The object's own code runs now: keep it alive through the call.
       if (held.get() != current) held = current;
@@ -261,6 +303,7 @@ HRESULT ActivityWalk(DUNBaseUnknown* object, VORIWflCMMActivity_var& activity, i
     if (hr != S_FALSE) return hr;
     held = std::move(parent);
     current = held.get();
+    isIdentity = false;
     index = kFaceEnd;
     face = nullptr;
   }
@@ -383,14 +426,46 @@ HRESULT AskAfterJobFinished(VORIWflCMMProcess* process)
   return S_OK;
 }
 
+// The process above a workflow of this library, as
+// VORWflCMMCommonUtils::GetProcess(VORIWflCMMWorkflow*) finds it.
+HRESULT ProcessOfOwnWorkflow(const VORWflCMMOwnerStep* step, VORIWflCMMProcess_var& process)
+{
+  DUNBaseUnknown_var parent(step->PeekObjectAbove());
+  switch (static_cast<const VORWflCMMWorkflow*>(step)->PeekDomain())
+  {
+    case VORIWflCMMWorkflow::DomainLogical:
+      process = parent;
+      return S_OK;
+    case VORIWflCMMWorkflow::DomainPhysical:
+    {
+      VORIWflCMMActivity_var activity;
+      if (ActivityAsParent(parent, activity) < 0) return E_FAIL;
+      return VORWflCMMCommonUtils::GetProcess(activity.get(), process);
+    }
+    default:
+      return E_FAIL;
+  }
+}
+
 VORIWflCMMProcess_var ProcessOf(DUNBaseUnknown* object)
 {
   VORIWflCMMProcess_var process;
   VORIWflCMMActivity_var activity;
-  // An owned kind that steps up by itself is neither a process nor a workflow.
-  if (LockStepOf(object->GetImpl(0)))
+  KnownStep known;
+  known.identity = object->GetImpl(0);
+  known.step = VORWflCMMOwnerStep::Of(known.identity, known.kind);
+  const VORWflCMMOwnerStep* step = known.step;
+  const LockKind kind = known.kind;
+  // The library's owned kinds and flow items are neither processes nor
+  // workflows, and its workflows no processes.
+  if (kind == LockKind::Workflow)
   {
-    if (ActivityWalk(object, activity) < 0 || !activity) return nullptr;
+    if (ProcessOfOwnWorkflow(step, process) < 0) return nullptr;
+    return process;
+  }
+  if (kind != LockKind::Ask)
+  {
+    if (ActivityWalk(object, activity, kFaceEnd, nullptr, known) < 0 || !activity) return nullptr;
     if (VORWflCMMCommonUtils::GetProcess(activity.get(), process) < 0) return nullptr;
     return process;
   }
@@ -642,6 +717,14 @@ HRESULT VORWflCMMCommonUtils::GetActivity(DUNBaseUnknown* object, VORIWflCMMActi
 HRESULT VORWflCMMCommonUtils::GetProcess(VORIWflCMMActivity* activity, VORIWflCMMProcess_var& process)
 {
   process = nullptr;
+  if (!activity) return E_INVALIDARG;
+  // A flow item of this library's bases reads its workflow itself.
+  DUNBaseUnknown* held = nullptr;
+  if (const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(activity->GetImpl(0)); step && step->PeekWorkflow(held))
+  {
+    process = ParentOfHeldWorkflow(held);
+    return process ? S_OK : E_FAIL;
+  }
   VORIWflCMMFlowItem_var item = activity;
   if (!item) return E_INVALIDARG;
   VORIWflCMMWorkflow_var workflow;
@@ -656,6 +739,9 @@ HRESULT VORWflCMMCommonUtils::GetProcess(VORIWflCMMWorkflow* workflow, VORIWflCM
 {
   process = nullptr;
   if (!workflow) return E_INVALIDARG;
+  LockKind kind = LockKind::Ask;
+  const VORWflCMMOwnerStep* step = VORWflCMMOwnerStep::Of(workflow->GetImpl(0), kind);
+  if (kind == LockKind::Workflow) return ProcessOfOwnWorkflow(step, process);
   VORIWflCMMWorkflow::Domain domain = VORIWflCMMWorkflow::DomainUndefined;
   HRESULT hr = workflow->GetDomain(domain);
   if (hr < 0) return hr;

@@ -27,9 +27,33 @@ public:
   // workflows, whose step the lock takes otherwise, and for what it stops at.
   virtual bool LockGoesAbove() const noexcept = 0;
 
+  // What the process lock may take from the object without asking the
+  // catalogue. Owned: LockGoesAbove. FlowItem: a flow item of this library,
+  // which serves no process, workflow or activity, passed by its workflow
+  // (PeekWorkflow). Workflow: the library's VORWflCMMWorkflow, passed by its
+  // parent (PeekObjectAbove) and domain; no other class answers it. Ask: the catalogue is asked, as for objects
+  // without a step. Decided once per C++ type, with the step.
+  enum class LockKind : unsigned char
+  {
+    Ask,
+    Owned,
+    FlowItem,
+    Workflow
+  };
+  virtual LockKind LockStepKind() const noexcept { return LockGoesAbove() ? LockKind::Owned : LockKind::Ask; }
+  // A flow item's VORIWflCMMFlowItem::GetWorkflow, unheld (null without
+  // one): true. False for the other kinds, which are asked.
+  virtual bool PeekWorkflow(DUNBaseUnknown*& workflow) const noexcept
+  {
+    workflow = nullptr;
+    return false;
+  }
+
   // The step of an implementation object, or null when its class has none.
   // Decided once per C++ type.
   static const VORWflCMMOwnerStep* Of(const DUNBaseUnknown* identity) noexcept;
+  // The same with the step's LockStepKind (Ask without a step).
+  static const VORWflCMMOwnerStep* Of(const DUNBaseUnknown* identity, LockKind& kind) noexcept;
 
 protected:
   VORWflCMMOwnerStep() = default;
