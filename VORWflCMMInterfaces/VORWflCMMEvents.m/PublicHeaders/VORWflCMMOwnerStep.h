@@ -31,8 +31,9 @@ public:
   // catalogue. Owned: LockGoesAbove. FlowItem: a flow item of this library,
   // which serves no process, workflow or activity, passed by its workflow
   // (PeekWorkflow). Workflow: the library's VORWflCMMWorkflow, passed by its
-  // parent (PeekObjectAbove) and domain; no other class answers it. Ask: the catalogue is asked, as for objects
-  // without a step. Decided once per C++ type, with the step.
+  // parent (PeekObjectAbove) and domain; no other class answers it. Ask: the
+  // catalogue is asked, as for objects without a step. Decided once per C++
+  // type, with the step.
   enum class LockKind : unsigned char
   {
     Ask,
