@@ -95,8 +95,19 @@ struct Data
 
 const Data& TheData(int n)
 {
-  static const Data d1(1000), d2(10000), d3(100000);
-  return n == 1000 ? d1 : n == 10000 ? d2 : d3;
+  // Each size on first use, so that one size can be profiled alone.
+  if (n == 1000)
+  {
+    static const Data d(1000);
+    return d;
+  }
+  if (n == 10000)
+  {
+    static const Data d(10000);
+    return d;
+  }
+  static const Data d(100000);
+  return d;
 }
 
 // Write every parameter into a new element, read every element into a new

@@ -44,6 +44,49 @@ bool MatchWord(const char* p, const char* end, const char* word)
   }
   return true;
 }
+// The common short decimal, as digits[.digits][e[+-]digits] in [p, end)
+// with the point at `altAt` when it is the alternative one: when the digits
+// make an integer of at most 2^53 and the power of ten is at most 22, both
+// are exact doubles and one multiplication or division rounds correctly, as
+// from_chars would. False for anything else.
+bool FastDecimal(const char* p, const char* end, const char* altAt, int altLen, double* out)
+{
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr uint64_t kExact = uint64_t{1} << 53;
+  uint64_t mantissa = 0;
+  int scale = 0;  // digits after the point
+  bool point = false;
+  while (p < end) {
+    if (IsDigitByte(*p)) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+      if (mantissa > kExact) return false;
+      if (point) ++scale;
+      ++p;
+    } else if (!point && (*p == '.' || p == altAt)) {
+      point = true;
+      p += (p == altAt) ? altLen : 1;
+    } else {
+      break;
+    }
+  }
+  int exponent = 0;
+  if (p < end) {  // the exponent, already checked to be well formed
+    ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+    for (; p < end; ++p) {
+      exponent = exponent * 10 + (*p - '0');
+      if (exponent > 400) return false;
+    }
+    if (negative) exponent = -exponent;
+  }
+  const int power = exponent - scale;
+  if (power > 22 || power < -22) return false;
+  const double m = static_cast<double>(mantissa);
+  *out = power >= 0 ? m * kPow10[power] : m / kPow10[-power];
+  return true;
+}
 }  // namespace
 
 DUNReadFormatKind DUNClassifyReadFormat(const char* format)
@@ -174,6 +217,11 @@ int DUNScanReal(std::string_view text, char32_t decimalChar, double* out, size_t
   if (altAt) copyCanonical();
 
   double v = 0.0;
+  if (FastDecimal(mant, p, altAt, altLen, &v)) {
+    *out = neg ? -v : v;
+    if (consumed) *consumed = static_cast<size_t>(p - begin);
+    return 1;
+  }
   const std::from_chars_result r = std::from_chars(first, last, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Overflow or underflow: strtod in the "C" locale gives infinity, 0 or the

@@ -14,6 +14,8 @@
 // The value data type has one text per value in both pairs, because a "type"
 // attribute written by one pair is read back by the other.
 
+#include <string_view>
+
 #include "DUNResult.h"
 #include "DUNUnicodeString.h"
 #include "VORIWflCMMExpression.h"
@@ -53,5 +55,9 @@ HRESULT XMLStringToEnum(const DUNUnicodeString& text, VORIWflCMMVariable::ValueT
 HRESULT VariableFormulationEnumToString(VORIWflCMMVariableFormulation::Attribute value, DUNUnicodeString& text);
 HRESULT VariableFormulationStringToEnum(const DUNUnicodeString& text,
                                         VORIWflCMMVariableFormulation::Attribute& value);
+
+// Whether `text` names the ASCII word `name` but for case, as
+// DUNUnicodeString::Compare answers non-zero, without making strings of them.
+bool EqualsNameNoCase(std::string_view text, const char* name);
 
 #endif

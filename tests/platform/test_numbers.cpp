@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale.h>
@@ -239,6 +240,39 @@ TEST_F(NumberTest, ReadRealIsCorrectlyRounded)
     ASSERT_NE(s.ConvertToNum(&back, "%lg"), 0) << s.str();
     ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << s.str();
   }
+}
+
+TEST_F(NumberTest, ShortDecimalsReadAsStrtodDoes)
+{
+  // Digits around 2^53, powers of ten around 1e±22 and both decimal points:
+  // the short path and the general one must agree bit for bit.
+  const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  ASSERT_NE(c, static_cast<locale_t>(nullptr));
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t mantissa = rng() >> (rng() % 64);
+    std::string digits = std::to_string(mantissa);
+    const size_t point = rng() % (digits.size() + 1);
+    std::string text = digits.substr(0, point) + "." + digits.substr(point);
+    if (text.front() == '.') text.insert(0, "0");
+    if (rng() % 2) text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    const double expected = strtod_l(text.c_str(), nullptr, c);
+    double got = 0;
+    ASSERT_NE(DUNScanReal(text, U'.', &got), 0) << text;
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    std::string comma = text;
+    comma[comma.find('.')] = ',';
+    got = 0;
+    ASSERT_NE(DUNScanReal(comma, U',', &got), 0) << comma;
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << comma;
+  }
+  for (const char* text : {"9007199254740992", "9007199254740993", "1e22", "1e23", "-0", "0.0000000000000000000000001"}) {
+    double got = 0;
+    ASSERT_NE(DUNScanReal(text, U'.', &got), 0) << text;
+    const double expected = strtod_l(text, nullptr, c);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  freelocale(c);
 }
 
 TEST_F(NumberTest, UnknownOrMismatchedReadFormats)

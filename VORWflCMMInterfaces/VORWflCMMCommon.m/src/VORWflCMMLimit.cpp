@@ -44,11 +44,6 @@ bool IsNumericType(VORIWflCMMValue::DataType type)
   return type == VORIWflCMMValue::DataTypeInteger || type == VORIWflCMMValue::DataTypeReal;
 }
 
-bool EqualsNoCase(const DUNUnicodeString& text, const char* word)
-{
-  return text.Compare(DUNUnicodeString(word)) != 0;
-}
-
 bool ReadReal(const DUNUnicodeString& text, double& value)
 {
   return text.ConvertToNum(&value, "%le") != 0;
@@ -227,20 +222,18 @@ bool VORWflCMMLimit::PrepareRange(VORIWflCMMValue::DataType type)
 {
   if (!IsNumericType(type)) return false;  // a text has no order
   // Every value read is checked against a limit prepared once: the words
-  // are taken as views of the text, and the keywords are made once.
-  static const DUNUnicodeString kLower("LB"), kUpper("UB"), kYes("Y"), kNo("N");
+  // are taken as views of the text and compared in place.
   std::string_view rest = _limitString.view();
   for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest))
   {
-    const DUNUnicodeString keyword(word);
-    const bool lower = keyword.Compare(kLower) != 0;
-    if (!lower && keyword.Compare(kUpper) == 0) return false;
+    const bool lower = EqualsNameNoCase(word, "LB");
+    if (!lower && !EqualsNameNoCase(word, "UB")) return false;
     if (lower ? _hasLower : _hasUpper) return false;  // a bound given twice
     double bound = 0;
     if (!DUNReadReal(NextWord(rest), "%le", &bound)) return false;
-    const DUNUnicodeString flag(NextWord(rest));
-    const bool inclusive = flag.Compare(kYes) != 0;
-    if (!inclusive && flag.Compare(kNo) == 0) return false;
+    const std::string_view flag = NextWord(rest);
+    const bool inclusive = EqualsNameNoCase(flag, "Y");
+    if (!inclusive && !EqualsNameNoCase(flag, "N")) return false;
     if (lower)
     {
       _hasLower = true;
@@ -432,7 +425,7 @@ bool VORWflCMMLimit::OwnerIsNumeric()
     array->GetDataType(typeText);
   else
     return false;
-  return !typeText.IsEmpty() && (EqualsNoCase(typeText, "Integer") || EqualsNoCase(typeText, "Real"));
+  return !typeText.IsEmpty() && (EqualsNameNoCase(typeText.view(), "Integer") || EqualsNameNoCase(typeText.view(), "Real"));
 }
 
 HRESULT VORWflCMMLimit::Read(VORIWflCMMFactory* factory, DUNIDOMElement* element)

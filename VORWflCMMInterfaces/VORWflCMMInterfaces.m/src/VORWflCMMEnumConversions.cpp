@@ -1,6 +1,7 @@
 #include "VORWflCMMEnumConversions.h"
 
 #include <span>
+#include <string_view>
 
 namespace
 {
@@ -92,7 +93,7 @@ HRESULT Decode(std::span<const Name<E>> table, const DUNUnicodeString& text, E f
 {
   if (!text.IsEmpty())
     for (const Name<E>& n : table)
-      if (text.Compare(DUNUnicodeString(n.text)) != 0)  // 1: equal but for case
+      if (EqualsNameNoCase(text.view(), n.text))
       {
         value = n.value;
         return S_OK;
@@ -178,4 +179,19 @@ HRESULT VariableFormulationStringToEnum(const DUNUnicodeString& text,
                                         VORIWflCMMVariableFormulation::Attribute& value)
 {
   return Decode<Attribute>(kAttributes, text, VORIWflCMMVariableFormulation::AttributeNone, value);
+}
+
+bool EqualsNameNoCase(std::string_view text, const char* name)
+{
+  // Case pairs of other scripts have other byte lengths, so only an ASCII text
+  // of the same length can match; anything else goes the long way.
+  const std::string_view word(name);
+  if (text.size() != word.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  for (size_t i = 0; i < text.size(); ++i)
+  {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return DUNUnicodeString(text).Compare(DUNUnicodeString(name)) != 0;
+    if (lower(text[i]) != lower(word[i])) return false;
+  }
+  return true;
 }
