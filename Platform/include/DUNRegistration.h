@@ -122,6 +122,12 @@ DUNExtensionCreateFn DUNExtensionCreatorOf()
     return nullptr;
 }
 
+// The extension class whose instance a query of `object` (an implementation,
+// or an extension instance) for `iid` would make now, or null: when the object answered `iid` before, keeps that instance
+// already, or is not served by an extension for it. Makes nothing, so that a
+// caller can answer as a fresh instance would without paying for one.
+DUNMetaClass* DUNPendingExtension(DUNBaseUnknown* object, const DUNIID& iid);
+
 #define DUNRegisterClass(Class, Kind, BaseMeta, Framework, ...)                                          \
   DUNMetaClass* Class::MetaObject()                                                                      \
   {                                                                                                      \

@@ -14,6 +14,7 @@
 #include "DUNMetaClass.h"
 #include "DUNObjectData.h"
 #include "DUNQueryEngine.h"
+#include "DUNRegistration.h"
 
 namespace
 {
@@ -762,6 +763,27 @@ HRESULT DUNQueryEngine::Resolve(DUNBaseUnknown* object, const DUNIID& iid, void*
   const unsigned long long gen = g_generation.load(std::memory_order_acquire);
   if (const Resolution* known = DUNRegistryImpl::Cached(meta, &iid, gen)) return Answer(object, iid, *known, out, gen);
   return ResolveAfterLookup(object, meta, iid, out, gen);
+}
+
+DUNMetaClass* DUNPendingExtension(DUNBaseUnknown* object, const DUNIID& iid)
+{
+  if (!object || &iid == &IID_DUNBaseUnknown) return nullptr;
+  // A query goes to the extended object.
+  while (DUNBaseUnknown* outer = DUNObjectData::OuterOf(object)) object = outer;
+  const DUNObjectData* data = DUNObjectData::Find(object);
+  if (data)
+    for (const DUNObjectData::Answer& a : data->answers)
+      if (a.iid == &iid) return nullptr;
+  DUNMetaClass* meta = object->GetMetaObject();
+  if (!meta) return nullptr;
+  const unsigned long long gen = g_generation.load(std::memory_order_acquire);
+  const Resolution* known = DUNRegistryImpl::Cached(meta, &iid, gen);
+  const Resolution r = known ? *known : DUNRegistryImpl::Get().Lookup(meta, &iid);
+  if (r.kind != Resolution::Extension || !r.create) return nullptr;
+  if (data && data->extensions)
+    for (const DUNObjectData::Extension& e : data->extensions->instances)
+      if (e.meta == r.extension) return nullptr;
+  return r.extension;
 }
 
 // --- the first of several interfaces ---

@@ -44,6 +44,9 @@ public:
   // Empties `list`, then the entries of that index in order (all for an
   // empty one); S_FALSE exactly when `list` stays empty.
   HRESULT GetAppData(DUNListValVORIWflCMMAppData& list, const DUNUnicodeString& index) override;
+  // GetAppData of a container not made yet, for holders that find none: what a
+  // fresh one answers for an empty index (its trace, an empty list, S_FALSE).
+  static HRESULT GetAppDataOfNone(DUNListValVORIWflCMMAppData& list);
   // Empty key, or "." "<" ">" after the first character of key or sub-key:
   // E_INVALIDARG. Lock check. An empty sub-key removes every entry of key
   // and index, an empty value the entry; the value it holds already: S_FALSE,

@@ -385,6 +385,14 @@ HRESULT VORWflCMMAppDataContainerBase::GetValue(const DUNUnicodeString& key, con
   });
 }
 
+HRESULT VORWflCMMAppDataContainerBase::GetAppDataOfNone(DUNListValVORIWflCMMAppData& list)
+{
+  return VORWflCMMOperation("VORWflCMMAppDataContainerBase::GetAppData", [&]() -> HRESULT {
+    list.RemoveAll();
+    return S_FALSE;
+  });
+}
+
 HRESULT VORWflCMMAppDataContainerBase::GetAppData(DUNListValVORIWflCMMAppData& list, const DUNUnicodeString& index)
 {
   return VORWflCMMOperation("VORWflCMMAppDataContainerBase::GetAppData", [&]() -> HRESULT {

@@ -3,12 +3,11 @@
 #include "DUNXMLInterfaces.h"
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMIndexChanges.h"
+#include "VORWflCMMOwnClass.h"
 #include "VORWflCMMValueChangeEvent.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
-#include <cstddef>
-#include <typeinfo>
 #include <utility>
 
 namespace
@@ -20,28 +19,7 @@ using States = VORWflCMMEditStates<State>;
 
 VORWflCMMValueBase::~VORWflCMMValueBase() = default;
 
-VORWflCMMValueBase* VORWflCMMValueBase::Of(DUNBaseUnknown* impl)
-{
-  if (!impl) return nullptr;
-  // Objects of one most-derived class share the cast's answer and offset.
-  struct Seen
-  {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t offset = 0;
-    bool own = false;
-  };
-  thread_local Seen seen;
-  const std::type_info& type = typeid(*impl);
-  if (seen.type != &type)
-  {
-    auto* own = dynamic_cast<VORWflCMMValueBase*>(impl);
-    seen.own = own != nullptr;
-    seen.offset = own ? reinterpret_cast<char*>(own) - reinterpret_cast<char*>(impl) : 0;
-    seen.type = &type;
-    return own;
-  }
-  return seen.own ? reinterpret_cast<VORWflCMMValueBase*>(reinterpret_cast<char*>(impl) + seen.offset) : nullptr;
-}
+VORWflCMMValueBase* VORWflCMMValueBase::Of(DUNBaseUnknown* impl) { return VORWflCMMOwnClass<VORWflCMMValueBase>(impl); }
 
 HRESULT VORWflCMMValueBase::GetParent(DUNBaseUnknown_var& parent)
 {

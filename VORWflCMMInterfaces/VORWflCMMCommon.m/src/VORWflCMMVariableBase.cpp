@@ -1,9 +1,11 @@
 #include "VORWflCMMVariableBase.h"
 
+#include "DUNRegistration.h"
 #include "VORIWflCMMAppDataContainer.h"
 #include "VORIWflCMMViewObject.h"
 #include "VORIWflCMMProperty.h"
 #include "VORIWflCMMVariableFormulation.h"
+#include "VORWflCMMAppDataContainer.h"
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMEnumConversions.h"
 #include "VORWflCMMReadReport.h"
@@ -143,6 +145,9 @@ HRESULT VORWflCMMVariableBase::GetAppDataValue(const DUNUnicodeString& key, cons
 HRESULT VORWflCMMVariableBase::GetAppData(DUNListValVORIWflCMMAppData& appData)
 {
   return VORWflCMMOperation("VORWflCMMVariableBase::GetAppData", [&]() {
+    // Most variables never get application data: no container is made to say so.
+    if (DUNPendingExtension(this, VORIWflCMMAppDataContainer::ClassId()) == VORWflCMMAppDataContainer::MetaObject())
+      return VORWflCMMAppDataContainerBase::GetAppDataOfNone(appData);
     return WithFace<VORIWflCMMAppDataContainer>(this, [&](VORIWflCMMAppDataContainer& c) { return c.GetAppData(appData, kNoIndex); });
   });
 }

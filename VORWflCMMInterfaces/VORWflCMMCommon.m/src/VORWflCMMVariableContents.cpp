@@ -1,7 +1,9 @@
 #include "VORWflCMMVariableContents.h"
 
+#include <type_traits>
 #include <utility>
 
+#include "DUNRegistration.h"
 #include "VORIWflCMMAggregateVariable.h"
 #include "VORIWflCMMAppData.h"
 #include "VORIWflCMMViewData.h"
@@ -11,11 +13,16 @@
 #include "VORIWflCMMLimit.h"
 #include "VORIWflCMMParser.h"
 #include "VORIWflCMMScalarVariable.h"
+#include "VORWflCMMCommonUtils.h"
 #include "VORWflCMMEnumConversions.h"
+#include "VORWflCMMLimit.h"
 #include "VORWflCMMNesting.h"
+#include "VORWflCMMOwnClass.h"
 #include "VORWflCMMReadReport.h"
+#include "VORWflCMMScalarVariable.h"
 #include "VORWflCMMSlice.h"
 #include "VORWflCMMValueBase.h"
+#include "VORWflCMMViewObjectVariable.h"
 #include "VORWflCMMXMLDefs.h"
 #include "VORWflCMMXMLUtils.h"
 
@@ -25,18 +32,52 @@ constexpr int kElementNode = 1;
 
 using CreateOperation = HRESULT (VORIWflCMMFactory::*)(DUNBaseUnknown_var&);
 
+// The Read and Write of a member seen as I: the library's own limits and
+// values are called directly, any other object through its parser adapter.
+template <class I>
+class MemberParser
+{
+  using Own = std::conditional_t<std::is_same_v<I, VORIWflCMMLimit>, VORWflCMMLimit,
+                                 std::conditional_t<std::is_same_v<I, VORIWflCMMValue>, VORWflCMMValueBase, void>>;
+
+public:
+  // False when the object has no parser.
+  bool Find(DUNBaseUnknown* object)
+  {
+    if constexpr (!std::is_void_v<Own>)
+      if ((_own = VORWflCMMOwnClass<Own>(object->GetImpl(0)))) return true;
+    _parser = object;
+    return static_cast<bool>(_parser);
+  }
+  HRESULT Read(VORIWflCMMFactory* factory, DUNIDOMElement* element)
+  {
+    if constexpr (!std::is_void_v<Own>)
+      if (_own) return _own->Read(factory, element);
+    return _parser->Read(factory, element);
+  }
+  HRESULT Write(DUNIDOMDocument* document, DUNIDOMElement_var& element)
+  {
+    if constexpr (!std::is_void_v<Own>)
+      if (_own) return _own->Write(document, element);
+    return _parser->Write(document, element);
+  }
+
+private:
+  std::add_pointer_t<Own> _own = nullptr;
+  VORIWflCMMParser_var _parser;
+};
+
 // A new object made by the factory, seen as I with its parser. A null object
 // gives E_FAIL, one without I or without a parser E_NOINTERFACE.
 template <class I>
-HRESULT Create(VORIWflCMMFactory* factory, CreateOperation create, DUNVar<I>& object, VORIWflCMMParser_var& parser)
+HRESULT Create(VORIWflCMMFactory* factory, CreateOperation create, DUNVar<I>& object, MemberParser<I>& parser)
 {
   DUNBaseUnknown_var made;
   const HRESULT hr = (factory->*create)(made);
   if (FAILED(hr)) return hr;
   if (!made) return E_FAIL;
   object = made;
-  parser = made;
-  if (!object || !parser) return E_NOINTERFACE;
+  if (!object || !parser.Find(made)) return E_NOINTERFACE;
   return S_OK;
 }
 
@@ -54,13 +95,13 @@ template <class I>
 HRESULT ReadMember(VORIWflCMMFactory* factory, CreateOperation create, DUNIDOMElement* element, DUNBaseUnknown* owner,
                    DUNVar<I>& member)
 {
-  VORIWflCMMParser_var parser;
+  MemberParser<I> parser;
   const size_t mark = VORWflCMMReadReport::Mark();
   HRESULT hr = Create(factory, create, member, parser);
   if (SUCCEEDED(hr)) hr = Parent(member, owner);
   if (SUCCEEDED(hr))
   {
-    hr = parser->Read(factory, element);
+    hr = parser.Read(factory, element);
     if (FAILED(hr)) (void)Parent(member, nullptr);
   }
   if (FAILED(hr))
@@ -249,8 +290,46 @@ CreateOperation ValueCreation(DUNIDOMElement* valueElement, VORIWflCMMValue::Dat
   return &VORIWflCMMFactory::CreateValue;
 }
 
+// The "Value" child of a scalar variable, seen as S (see ReadScalar).
+template <class S>
+HRESULT ReadScalarValue(VORIWflCMMFactory* factory, DUNIDOMElement* valueElement, DUNBaseUnknown* variable, S* scalar)
+{
+  if (!factory || !valueElement || !scalar) return E_INVALIDARG;
+  VORIWflCMMValue::DataType type = VORIWflCMMValue::DataTypeString;
+  HRESULT hr = scalar->GetDataType(type);
+  if (FAILED(hr)) return hr;
+  const CreateOperation create = ValueCreation(valueElement, type);
+
+  // The value reads as the variable's, so numbers take the user's form.
+  VORIWflCMMValue_var value;
+  if (FAILED(hr = ReadMember(factory, create, valueElement, variable, value))) return hr;
+  DUNUnicodeString before;
+  (void)value->GetValue(before);
+  hr = scalar->SetValue(value);
+  if (FAILED(hr))
+  {
+    (void)Parent(value, nullptr);
+    VORIWflCMMLimit_var limit;
+    const bool unprepared = scalar->GetLimit(limit) == S_OK && limit && FAILED(limit->Prepare(type));
+    VORWflCMMReadReport::Add(valueElement, hr,
+                             unprepared ? "the limit cannot be prepared for the data type"
+                                        : "the value cannot be checked against its limit");
+    return hr;
+  }
+  if (VORWflCMMReadReport::Active())
+  {
+    DUNUnicodeString after;
+    (void)value->GetValue(after);
+    if (!(after == before)) VORWflCMMReadReport::Add(valueElement, S_FALSE, "value outside its limit, replaced");
+  }
+  return S_OK;
+}
+
+// The library's scalar variable (S = VORWflCMMScalarVariable) is read
+// without its adapter; any other through VORIWflCMMScalarVariable.
+template <class S>
 HRESULT ReadScalar(VORIWflCMMFactory* factory, DUNIDOMElement* element, const VORWflCMMOwnerChildren& children,
-                   VORIWflCMMScalarVariable* scalar, DUNBaseUnknown* self)
+                   S* scalar, DUNBaseUnknown* self)
 {
   using Defs = VORWflCMMXMLDefs;
   DUNUnicodeString text;
@@ -270,7 +349,7 @@ HRESULT ReadScalar(VORIWflCMMFactory* factory, DUNIDOMElement* element, const VO
     if (FAILED(hr)) return hr;
     if (FAILED(hr = scalar->SetExpression(expression))) return hr;
   }
-  if (children.value && FAILED(hr = VORWflCMMVariableContents::ReadValue(factory, children.value, self))) return hr;
+  if (children.value && FAILED(hr = ReadScalarValue(factory, children.value, self, scalar))) return hr;
   return S_OK;
 }
 
@@ -387,8 +466,10 @@ HRESULT VORWflCMMVariableContents::Read(VORIWflCMMFactory* factory, DUNIDOMEleme
   HRESULT hr = variable->SetName(name);
   if (FAILED(hr)) return hr;
 
-  if (const VORIWflCMMScalarVariable_var scalar = variable)
-    hr = ReadScalar(factory, element, children, scalar, self);
+  if (auto* own = VORWflCMMOwnClass<VORWflCMMScalarVariable>(self))
+    hr = ReadScalar(factory, element, children, own, self);
+  else if (const VORIWflCMMScalarVariable_var scalar = variable)
+    hr = ReadScalar(factory, element, children, scalar.get(), self);
   else if (const VORIWflCMMArrayVariable_var array = variable)
     hr = ReadArray(factory, element, children, array, self);
   else if (const VORIWflCMMAggregateVariable_var aggregate = variable)
@@ -523,43 +604,18 @@ bool VORWflCMMVariableContents::AdjustDimensions(const DUNUnicodeString& declare
 HRESULT VORWflCMMVariableContents::ReadValue(VORIWflCMMFactory* factory, DUNIDOMElement* valueElement,
                                              DUNBaseUnknown* variable)
 {
+  if (auto* own = VORWflCMMOwnClass<VORWflCMMScalarVariable>(variable))
+    return ReadScalarValue(factory, valueElement, variable, own);
   const VORIWflCMMScalarVariable_var scalar = variable;
-  if (!factory || !valueElement || !scalar) return E_INVALIDARG;
-  VORIWflCMMValue::DataType type = VORIWflCMMValue::DataTypeString;
-  HRESULT hr = scalar->GetDataType(type);
-  if (FAILED(hr)) return hr;
-  const CreateOperation create = ValueCreation(valueElement, type);
-
-  // The value reads as the variable's, so numbers take the user's form.
-  VORIWflCMMValue_var value;
-  if (FAILED(hr = ReadMember(factory, create, valueElement, variable, value))) return hr;
-  DUNUnicodeString before;
-  (void)value->GetValue(before);
-  hr = scalar->SetValue(value);
-  if (FAILED(hr))
-  {
-    (void)Parent(value, nullptr);
-    VORIWflCMMLimit_var limit;
-    const bool unprepared = scalar->GetLimit(limit) == S_OK && limit && FAILED(limit->Prepare(type));
-    VORWflCMMReadReport::Add(valueElement, hr,
-                             unprepared ? "the limit cannot be prepared for the data type"
-                                        : "the value cannot be checked against its limit");
-    return hr;
-  }
-  if (VORWflCMMReadReport::Active())
-  {
-    DUNUnicodeString after;
-    (void)value->GetValue(after);
-    if (!(after == before)) VORWflCMMReadReport::Add(valueElement, S_FALSE, "value outside its limit, replaced");
-  }
-  return S_OK;
+  return ReadScalarValue(factory, valueElement, variable, scalar.get());
 }
 
 // ---- writing -------------------------------------------------------------------------------
 
 HRESULT VORWflCMMVariableContents::CheckWritable(VORIWflCMMVariable* variable)
 {
-  if (!variable || VORIWflCMMScalarVariable_var(variable) || VORIWflCMMArrayVariable_var(variable) ||
+  if (!variable || VORWflCMMOwnClass<VORWflCMMScalarVariable>(variable->GetImpl(0)) ||
+      VORIWflCMMScalarVariable_var(variable) || VORIWflCMMArrayVariable_var(variable) ||
       VORIWflCMMAggregateVariable_var(variable))
     return S_OK;
   return E_NOINTERFACE;
@@ -567,6 +623,39 @@ HRESULT VORWflCMMVariableContents::CheckWritable(VORIWflCMMVariable* variable)
 
 namespace
 {
+// A new element `tag` holding the member (seen as I), appended to `element`.
+template <class I>
+HRESULT WriteMember(DUNIDOMDocument* document, DUNIDOMElement_var& element, const DUNUnicodeString& tag, I* member)
+{
+  MemberParser<I> parser;
+  if (!member || !parser.Find(member)) return E_NOINTERFACE;
+  DUNIDOMElement_var child;
+  HRESULT hr = document->CreateElement(tag, child);
+  if (FAILED(hr)) return hr;
+  if (!child) return E_FAIL;
+  if (FAILED(hr = parser.Write(document, child))) return hr;
+  hr = element->AppendChild(child);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+// Limit, expression and value of a scalar variable, seen as S (see ReadScalar).
+template <class S>
+HRESULT WriteScalarChildren(DUNIDOMDocument* document, DUNIDOMElement_var& element, S& scalar)
+{
+  using Defs = VORWflCMMXMLDefs;
+  VORIWflCMMLimit_var limit;
+  HRESULT hr = scalar.GetLimit(limit);
+  if (FAILED(hr)) return hr;
+  if (limit && FAILED(hr = WriteMember(document, element, Defs::ELEMNAME_LIMIT, limit.get()))) return hr;
+  VORIWflCMMExpression_var expression;
+  if (FAILED(hr = scalar.GetExpression(expression))) return hr;
+  if (expression && FAILED(hr = WriteMember(document, element, Defs::ELEMNAME_EXPRESSION, expression.get()))) return hr;
+  VORIWflCMMValue_var value;
+  if (FAILED(hr = scalar.GetValue(value))) return hr;
+  if (value && FAILED(hr = WriteMember(document, element, Defs::ELEMNAME_VALUE, value.get()))) return hr;
+  return S_OK;
+}
+
 template <class V>
 HRESULT WriteTypeAndSubType(DUNIDOMElement_var& element, V& variable)
 {
@@ -605,8 +694,7 @@ HRESULT WriteArrayChildren(DUNIDOMDocument* document, DUNIDOMElement_var& elemen
   VORIWflCMMLimit_var limit;
   HRESULT hr = array.GetLimit(limit);
   if (FAILED(hr)) return hr;
-  if (limit && FAILED(hr = VORWflCMMVariableContents::WriteChild(document, element, Defs::ELEMNAME_LIMIT, limit)))
-    return hr;
+  if (limit && FAILED(hr = WriteMember(document, element, Defs::ELEMNAME_LIMIT, limit.get()))) return hr;
   DUNListValVORIWflCMMExpression expressions;
   if (FAILED(hr = array.GetExpressions(expressions))) return hr;
   for (const VORIWflCMMExpression_var& expression : expressions)
@@ -657,6 +745,8 @@ HRESULT WriteMembers(DUNIDOMDocument* document, DUNIDOMElement_var& element, VOR
 HRESULT VORWflCMMVariableContents::WriteAttributes(DUNIDOMElement_var& element, VORIWflCMMVariable* variable)
 {
   if (!variable) return S_OK;
+  if (auto* own = VORWflCMMOwnClass<VORWflCMMScalarVariable>(variable->GetImpl(0)))
+    return WriteTypeAndSubType(element, *own);
   if (const VORIWflCMMScalarVariable_var scalar = variable) return WriteTypeAndSubType(element, *scalar);
   if (const VORIWflCMMArrayVariable_var array = variable) return WriteArrayAttributes(element, *array);
   if (VORIWflCMMAggregateVariable_var(variable))
@@ -675,17 +765,13 @@ HRESULT VORWflCMMVariableContents::WriteChildren(DUNIDOMDocument* document, DUNI
   if (!variable) return S_OK;
   HRESULT hr = S_OK;
   const VORIWflCMMAggregateVariable_var aggregate = variable;
-  if (const VORIWflCMMScalarVariable_var scalar = variable)
+  if (auto* own = VORWflCMMOwnClass<VORWflCMMScalarVariable>(variable->GetImpl(0)))
   {
-    VORIWflCMMLimit_var limit;
-    if (FAILED(hr = scalar->GetLimit(limit))) return hr;
-    if (limit && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_LIMIT, limit))) return hr;
-    VORIWflCMMExpression_var expression;
-    if (FAILED(hr = scalar->GetExpression(expression))) return hr;
-    if (expression && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_EXPRESSION, expression))) return hr;
-    VORIWflCMMValue_var value;
-    if (FAILED(hr = scalar->GetValue(value))) return hr;
-    if (value && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_VALUE, value))) return hr;
+    if (FAILED(hr = WriteScalarChildren(document, element, *own))) return hr;
+  }
+  else if (const VORIWflCMMScalarVariable_var scalar = variable)
+  {
+    if (FAILED(hr = WriteScalarChildren(document, element, *scalar))) return hr;
   }
   else if (const VORIWflCMMArrayVariable_var array = variable)
   {
@@ -702,7 +788,12 @@ HRESULT VORWflCMMVariableContents::WriteChildren(DUNIDOMDocument* document, DUNI
   if (FAILED(hr) && hr != E_NOINTERFACE) return hr;
   for (const VORIWflCMMAppData_var& entry : entries)
     if (entry && FAILED(hr = WriteChild(document, element, Defs::ELEMNAME_APPDATA, entry))) return hr;
-  if (VORIWflCMMViewObject_var view = variable)
+  // A view object not made yet holds no view data: its answer is given
+  // without making one (the same trace, an empty list).
+  if (DUNPendingExtension(variable->GetImpl(0), VORIWflCMMViewObject::ClassId()) ==
+      VORWflCMMViewObjectVariable::MetaObject())
+    VORWflCMMTraceCall("VORWflCMMViewObject::GetViewData");
+  else if (VORIWflCMMViewObject_var view = variable)
   {
     DUNListValVORIWflCMMViewData viewData;
     view->GetViewData(viewData);
@@ -741,15 +832,7 @@ HRESULT VORWflCMMVariableContents::WriteArrayValues(DUNIDOMDocument* document, D
 HRESULT VORWflCMMVariableContents::WriteChild(DUNIDOMDocument* document, DUNIDOMElement_var& element,
                                               const DUNUnicodeString& tag, DUNBaseUnknown* object)
 {
-  const VORIWflCMMParser_var parser = object;
-  if (!parser) return E_NOINTERFACE;
-  DUNIDOMElement_var child;
-  HRESULT hr = document->CreateElement(tag, child);
-  if (FAILED(hr)) return hr;
-  if (!child) return E_FAIL;
-  if (FAILED(hr = parser->Write(document, child))) return hr;
-  hr = element->AppendChild(child);
-  return FAILED(hr) ? hr : S_OK;
+  return WriteMember(document, element, tag, object);
 }
 
 // ---- the holder of labels and variable -------------------------------------------------------
