@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DUNInterface.h"
+#include "DUNRegistration.h"
 #include "DUNWeakRef.h"
 
 // --- test interfaces ---------------------------------------------------------
@@ -283,6 +284,27 @@ TEST(ComponentExtensions, ExtensionSharesIdentityAndKeepsTheObjectAlive)
   ext = nullptr;
   EXPECT_EQ(0, g_things);
   EXPECT_EQ(0, g_extensions);
+}
+
+TEST(ComponentExtensions, PendingExtensionNamesWhatAQueryWouldMakeAndMakesNothing)
+{
+  DUNBaseUnknown_var obj = Make<DUNBaseUnknown>("TestThing");
+  EXPECT_EQ(TestExtension::MetaObject(), DUNPendingExtension(obj, ITestExt::ClassId()));
+  EXPECT_EQ(0, g_extensions);
+  EXPECT_EQ(nullptr, DUNPendingExtension(obj, ITestEdit::ClassId())) << "served by the class, not an extension";
+  EXPECT_EQ(nullptr, DUNPendingExtension(obj, IID_DUNBaseUnknown));
+  EXPECT_EQ(nullptr, DUNPendingExtension(nullptr, ITestExt::ClassId()));
+  ITestExt_var ext = obj;
+  ASSERT_TRUE(ext);
+  EXPECT_EQ(nullptr, DUNPendingExtension(obj, ITestExt::ClassId())) << "made: a query finds it";
+  EXPECT_EQ(nullptr, DUNPendingExtension(ext, ITestExt::ClassId())) << "through the extension too";
+  {
+    DUNRegistrationScope scope;
+    DUNRegistry::WithdrawExtension(TestExtension::MetaObject(), "TestThing");
+    DUNBaseUnknown_var other = Make<DUNBaseUnknown>("TestThing");
+    EXPECT_EQ(nullptr, DUNPendingExtension(other, ITestExt::ClassId())) << "withdrawn";
+  }
+  EXPECT_EQ(1, g_extensions);
 }
 
 TEST(ComponentExtensions, LateTypeAnswersBaseAndItsExtensions)
