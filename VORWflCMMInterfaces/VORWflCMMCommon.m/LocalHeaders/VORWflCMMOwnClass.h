@@ -4,8 +4,8 @@
 // The library object of class C that an implementation (GetImpl(0)) is, or
 // null: the library's code reaches its own classes without an interface
 // query, and so without making an adapter. Objects of one most-derived class
-// share the cast's answer and offset, so the answer for the last class seen
-// is kept per thread instead of a cast each time.
+// share the cast's answer and offset, so the answers for the last few classes
+// seen are kept per thread and C instead of a cast each time.
 
 #include <cstddef>
 #include <typeinfo>
@@ -16,23 +16,25 @@ template <class C>
 C* VORWflCMMOwnClass(DUNBaseUnknown* impl)
 {
   if (!impl) return nullptr;
-  struct Seen
+  struct Known
   {
     const std::type_info* type = nullptr;
     std::ptrdiff_t offset = 0;
-    bool own = false;
+    bool is = false;
   };
-  thread_local Seen seen;
-  const std::type_info& type = typeid(*impl);
-  if (seen.type != &type)
-  {
-    auto* own = dynamic_cast<C*>(impl);
-    seen.own = own != nullptr;
-    seen.offset = own ? reinterpret_cast<char*>(own) - reinterpret_cast<char*>(impl) : 0;
-    seen.type = &type;
-    return own;
-  }
-  return seen.own ? reinterpret_cast<C*>(reinterpret_cast<char*>(impl) + seen.offset) : nullptr;
+  constexpr unsigned kKept = 8;
+  thread_local Known recent[kKept];
+  thread_local unsigned next = 0;
+  const std::type_info* type = &typeid(*impl);
+  for (const Known& known : recent)
+    if (known.type == type)
+      return known.is ? reinterpret_cast<C*>(reinterpret_cast<char*>(impl) + known.offset) : nullptr;
+  C* cast = dynamic_cast<C*>(impl);
+  Known& known = recent[next++ % kKept];
+  known.type = type;
+  known.is = cast != nullptr;
+  known.offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(impl) : 0;
+  return cast;
 }
 
 #endif

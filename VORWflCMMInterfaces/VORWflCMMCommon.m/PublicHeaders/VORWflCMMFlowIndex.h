@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -135,12 +134,6 @@ public:
   static void DeclareReportingClass(DUNMetaClass* meta, bool ids);
   static void DeclareReportingFlowClass(DUNMetaClass* meta) { DeclareReportingClass(meta, false); }
 
-  // dynamic_cast<T*>(impl) for an implementation object, cast once per
-  // thread and class: the offset from an implementation to its T part is the
-  // same for every object of one class.
-  template <class T>
-  static T* CastOf(DUNBaseUnknown* impl);
-
   // The index of a container of this library, or null.
   static VORWflCMMFlowIndex* Of(DUNBaseUnknown* container);
   // FindChild on the index of a container of this library; false (and null)
@@ -203,30 +196,6 @@ private:
   Adjacency _from;
   Adjacency _to;
 };
-
-template <class T>
-T* VORWflCMMFlowIndex::CastOf(DUNBaseUnknown* impl)
-{
-  if (!impl) return nullptr;
-  struct Known
-  {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t offset = 0;
-    bool is = false;
-  };
-  thread_local Known recent[8];
-  thread_local unsigned next = 0;
-  const std::type_info* type = &typeid(*impl);
-  for (const Known& known : recent)
-    if (known.type == type)
-      return known.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(impl) + known.offset) : nullptr;
-  T* cast = dynamic_cast<T*>(impl);
-  Known& known = recent[next++ % 8];
-  known.type = type;
-  known.is = cast != nullptr;
-  known.offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(impl) : 0;
-  return cast;
-}
 
 template <class V>
 V* VORWflCMMFlowIndex::PointerTable<V>::Find(const void* key)

@@ -7,6 +7,7 @@
 
 #include "VORIWflCMMObject.h"
 #include "VORWflCMMFlowItemBase.h"
+#include "VORWflCMMOwnClass.h"
 #include "VORWflCMMSequenceFlow.h"
 
 namespace
@@ -90,7 +91,7 @@ void VORWflCMMFlowIndex::NoteIdChange() { g_idGeneration.fetch_add(1, std::memor
 VORWflCMMFlowIndex* VORWflCMMFlowIndex::Of(DUNBaseUnknown* container)
 {
   if (!container) return nullptr;
-  VORWflCMMFlowIndexHolder* holder = CastOf<VORWflCMMFlowIndexHolder>(container->GetImpl(0));
+  VORWflCMMFlowIndexHolder* holder = VORWflCMMOwnClass<VORWflCMMFlowIndexHolder>(container->GetImpl(0));
   return holder ? &holder->GetFlowIndex() : nullptr;
 }
 
@@ -99,7 +100,7 @@ bool VORWflCMMFlowIndex::FindChildOf(DUNBaseUnknown* container, const DUNUnicode
 {
   item = nullptr;
   if (!container) return false;
-  VORWflCMMFlowIndexHolder* holder = CastOf<VORWflCMMFlowIndexHolder>(container->GetImpl(0));
+  VORWflCMMFlowIndexHolder* holder = VORWflCMMOwnClass<VORWflCMMFlowIndexHolder>(container->GetImpl(0));
   // A holder that shows no children (an activity whose class keeps them
   // itself) is searched through its interface instead.
   if (!holder || holder->GetIndexedChildren().IsEmpty()) return false;
@@ -366,7 +367,7 @@ void VORWflCMMFlowIndex::FlowAdded(VORIWflCMMSequenceFlow* flow)
     _flows[id] = entry;
     return;
   }
-  entry.own = CastOf<VORWflCMMSequenceFlow>(const_cast<DUNBaseUnknown*>(id)) != nullptr;
+  entry.own = VORWflCMMOwnClass<VORWflCMMSequenceFlow>(const_cast<DUNBaseUnknown*>(id)) != nullptr;
   VORIWflCMMFlowItem_var from, to;
   ReadEnds(entry, from, to);
   _flows[id] = entry;
@@ -416,7 +417,7 @@ bool VORWflCMMFlowIndex::Neighbours(DUNBaseUnknown* item, bool outgoing, DUNList
     // A library flow whose ends are alive and as kept gives the kept end;
     // otherwise (an end died, or changed unreported) the ends are read again.
     const VORWflCMMSequenceFlow* own =
-        link.other ? CastOf<VORWflCMMSequenceFlow>(link.flow->GetImpl(0)) : nullptr;
+        link.other ? VORWflCMMOwnClass<VORWflCMMSequenceFlow>(link.flow->GetImpl(0)) : nullptr;
     if (own && (outgoing ? own->EndsAre(self, link.otherImpl) : own->EndsAre(link.otherImpl, self)))
     {
       out.Append(VORIWflCMMFlowItem_var(link.other));

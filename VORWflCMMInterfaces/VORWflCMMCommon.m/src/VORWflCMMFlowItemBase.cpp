@@ -4,6 +4,7 @@
 #include "VORIWflCMMObject.h"
 #include "VORWflCMMEditSequence.h"
 #include "VORWflCMMFlowIndex.h"
+#include "VORWflCMMOwnClass.h"
 
 namespace
 {
@@ -209,7 +210,7 @@ HRESULT VORWflCMMFlowItemBase::RemoveSequenceFlow(VORIWflCMMFlowItem_var& target
 
 const DUNUnicodeString* VORWflCMMFlowItemBase::IdTextOf(DUNBaseUnknown* item)
 {
-  const VORWflCMMFlowItemBase* own = VORWflCMMFlowIndex::CastOf<VORWflCMMFlowItemBase>(Identity(item));
+  const VORWflCMMFlowItemBase* own = VORWflCMMOwnClass<VORWflCMMFlowItemBase>(Identity(item));
   return own ? own->IdText() : nullptr;
 }
 
