@@ -507,29 +507,10 @@ void DUNRegistry::RegisterCreation(const char* className, DUNCreateFn create)
 DUNCreateFn DUNRegistry::FindCreation(const char* className)
 {
   if (!className) return nullptr;
-  // Every creation by name asks: the answers of one registry generation are
-  // kept per thread (null included), so a repeated name takes no lock.
-  thread_local unsigned long long generation = 0;
-  thread_local CreatorMap known;
-  // Read before the lookup: a change in between leaves the entry stale for
-  // the old generation only.
-  const unsigned long long now = g_generation.load(std::memory_order_acquire);
-  if (now != generation)
-  {
-    known.clear();
-    generation = now;
-  }
-  const std::string_view name(className);
-  if (auto kept = known.find(name); kept != known.end()) return kept->second;
-  DUNCreateFn create = nullptr;
-  {
-    DUNRegistryImpl& reg = DUNRegistryImpl::Get();
-    std::lock_guard<std::recursive_mutex> g(reg.mutex);
-    auto it = reg.creators.find(name);
-    if (it != reg.creators.end()) create = it->second;
-  }
-  known.emplace(std::string(name), create);
-  return create;
+  DUNRegistryImpl& reg = DUNRegistryImpl::Get();
+  std::lock_guard<std::recursive_mutex> g(reg.mutex);
+  auto it = reg.creators.find(std::string_view(className));
+  return it == reg.creators.end() ? nullptr : it->second;
 }
 
 unsigned long long DUNRegistry::Generation() { return g_generation.load(std::memory_order_acquire); }

@@ -1,6 +1,7 @@
 #include "VORWflCMMAppDataContainerBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -31,12 +32,22 @@ uint64_t Feed(uint64_t hash, const DUNUnicodeString& part)
   return hash;
 }
 
-// A new entry of that class, created by name.
+// A new entry of that class: the creation function is looked up by name
+// once per thread and registry generation, not once per entry.
 HRESULT NewEntry(const char* entryClass, VORIWflCMMAppData_var& entry)
 {
-  const DUNCreateFn create = DUNRegistry::FindCreation(entryClass);
-  if (!create) return E_FAIL;
-  DUNBaseUnknown* object = create();
+  struct Found
+  {
+    const char* name = nullptr;
+    unsigned long long generation = 0;
+    DUNCreateFn create = nullptr;
+  };
+  thread_local Found found;
+  const unsigned long long generation = DUNRegistry::Generation();
+  if (!found.name || found.generation != generation || std::strcmp(found.name, entryClass) != 0)
+    found = {entryClass, generation, DUNRegistry::FindCreation(entryClass)};
+  if (!found.create) return E_FAIL;
+  DUNBaseUnknown* object = found.create();
   if (!object) return E_FAIL;
   void* raw = nullptr;
   const HRESULT hr = object->QueryInterface(IID_VORIWflCMMAppData, &raw);

@@ -1,5 +1,10 @@
 #include "VORWflCMMFactoryBase.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "DUNMetaClass.h"
 #include "VORIWflCMMAggregateVariable.h"
 #include "VORIWflCMMAppData.h"
@@ -38,6 +43,34 @@
 
 namespace
 {
+struct NameHash
+{
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+// The creation function of each class name asked for (null: not registered),
+// found in one registry generation; per thread, so no lock. Saves the
+// registry's locked lookup by name on every creation.
+DUNCreateFn CreationOf(const char* className)
+{
+  thread_local unsigned long long generation = 0;
+  thread_local std::unordered_map<std::string, DUNCreateFn, NameHash, std::equal_to<>> known;
+  if (!className) return nullptr;
+  // Read before the lookup: a change in between leaves the entry stale for
+  // the old generation only.
+  const unsigned long long now = DUNRegistry::Generation();
+  if (now != generation)
+  {
+    known.clear();
+    generation = now;
+  }
+  const std::string_view name(className);
+  auto it = known.find(name);
+  if (it == known.end()) it = known.emplace(std::string(name), DUNRegistry::FindCreation(className)).first;
+  return it->second;
+}
+
 // The creation function one operation of the factory found, kept with the
 // registry generation it was found in: the operation's class name is fixed,
 // so a repeated creation neither hashes nor compares it.
@@ -52,7 +85,7 @@ DUNCreateFn CreationOf(const char* className, CreationSite& site)
   const unsigned long long now = DUNRegistry::Generation();
   if (site.generation != now)
   {
-    site.create = DUNRegistry::FindCreation(className);
+    site.create = CreationOf(className);
     site.generation = now;
   }
   return site.create;
@@ -64,7 +97,7 @@ template <class I>
 HRESULT Instantiate(const char* className, DUNVar<I>& created, CreationSite* site = nullptr)
 {
   // As DUNInstantiateComponent, with the creation function from the cache.
-  DUNCreateFn create = site ? CreationOf(className, *site) : DUNRegistry::FindCreation(className);
+  DUNCreateFn create = site ? CreationOf(className, *site) : CreationOf(className);
   if (!create) return REGDB_E_CLASSNOTREG;
   DUNBaseUnknown* object = create();
   if (!object) return E_OUTOFMEMORY;
